@@ -62,6 +62,14 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
         LastError = "the file cannot be read";
         return false;
     }
+    return OpenICOImage(file, inAcceptPNG, inAlphaInTranspAreaFrom0To255, inNoAlphaEffectsForPNG, inSpeedRequired,
+                        inPNGBgdColor);
+}
+
+bool clsWyICO::OpenICOImage(const pix::Bytes& file, bool inAcceptPNG, bool inAlphaInTranspAreaFrom0To255,
+                            bool inNoAlphaEffectsForPNG, bool inSpeedRequired, win::COLORREF inPNGBgdColor) {
+    LastError.clear();
+    ClearUp();
     ico::OpenOptions opt;
     opt.acceptPNG = inAcceptPNG;
     opt.alphaInTranspAreaFrom0To255 = inAlphaInTranspAreaFrom0To255;

@@ -413,6 +413,12 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
             return same;
         }
     }
+    if (options.unchangedCheck) {
+        if (Status same = options.unchangedCheck(t.target); !same) {
+            ::unlink(t.temp.c_str());
+            return same;
+        }
+    }
     PIX_TRY(RenameIntoPlace(t));
     if (options.durable) SyncFolder(t.folder);
     if (scratch) KeepAsMadeByProgram(t.target);

@@ -92,6 +92,11 @@ struct AtomicWriteOptions {
     // writes only; a batch ignores it.)
     const FileFingerprint* unchangedFrom = nullptr;
     uint64_t unchangedBudget = kDefaultReadBudget;
+    // The same last look by the caller's own rule, for a rewrite of what it
+    // read of the file in parts (an icon file's header, directory and
+    // items): the target is replaced only when this answers ok, and the
+    // write fails with its reason otherwise. (Single writes only.)
+    std::function<Status(const std::string& target)> unchangedCheck;
     // A rewrite of the file as the user was shown it, asked for in the
     // window that showed it (the manager's Delete, Add and Order, an item
     // replaced or added, a save whose own question named the file): the

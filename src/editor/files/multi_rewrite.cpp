@@ -6,6 +6,7 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
 #include "platform/answer_within.h"
@@ -132,6 +133,7 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     image.IconDir = d.dir;
     image.Entries = d.entries;
     image.Read = pix::FingerprintOf(file);
+    image.Listing = ico::ListingPrintOf(file).value_or(pix::FileFingerprint{});
     image.Blocks.assign(d.entries.size(), {});
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const auto at = file.begin() + d.entries[i].dwImageOffset;
@@ -160,7 +162,7 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 }
 
 RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
-    if (!pix::CheckUnchanged(path, listed, ico::kMaxIconFileBytes)) return ChangedOnDisk(path);
+    if (!ico::CheckListingUnchanged(path, listed)) return ChangedOnDisk(path);
     return {};
 }
 
@@ -169,7 +171,7 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
     // A file changed into one that cannot be read is a changed file too.
-    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
         RewriteError e = Fail(std::string("Replacing index is greater than icon entries in file. ") +
@@ -199,7 +201,7 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
                                 const pix::FileFingerprint* listed, pix::Bytes* written) {
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
-    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
         return Fail("Discrepancy found in the position ref to add in " + pix::ShownPath(path), "no position " + std::to_string(position));
