@@ -392,18 +392,27 @@ void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
     // disk (the multi-item file itself is).
     IconCodec.WriteOptions.durable = false;
     // Each item as a file of its own first; a failed item's number goes to the next.
+    // Each in a scratch file of the program's own (pix::UniqueTempFile).
     std::vector<mi::GenItem> made;
+    std::vector<std::string> temps;
     int32_t tried = 0;
     for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
-        const int32_t k = static_cast<int32_t>(made.size());
-        if (GenerateItem(mi::TemporaryItemName(gTempFolder, SourcePath, k, item.png()), item)) made.push_back(item);
+        const std::string temp = pix::UniqueTempFile(
+            gTempFolder, mi::TemporaryItemPrefix(SourcePath, static_cast<int32_t>(made.size())),
+            item.png() ? ".png" : ".ico");
+        if (!temp.empty() && GenerateItem(temp, item)) {
+            made.push_back(item);
+            temps.push_back(temp);
+        } else if (!temp.empty()) {
+            basWyMain::DeleteFileIfWritable(temp);
+        }
         ShowRunProgress(++tried);
     }
     // Their entries and images collected in the same order.
     MultiItemFile out;
     out.IconDir.idType = 1;
     for (size_t i = 0; i < made.size(); ++i) {
-        const std::string temp = mi::TemporaryItemName(gTempFolder, SourcePath, static_cast<int32_t>(i), made[i].png());
+        const std::string& temp = temps[i];
         if (made[i].png()) {
             pix::Bytes bytes;
             if (pix::ReadWholeFile(temp, bytes, uint64_t{64} << 20) && !bytes.empty()) {

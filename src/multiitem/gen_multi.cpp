@@ -98,8 +98,10 @@ std::string IndividualItemName(const std::string& folder, const std::string& sou
                                                        (item.png() ? "png" : "ico"));
 }
 
-std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png) {
-    return tempFolder + pix::FitName(BaseName(sourcePath), "_xxx_" + std::to_string(k) + "." + (png ? "png" : "ico"));
+std::string TemporaryItemPrefix(const std::string& sourcePath, int32_t k) {
+    // Room left for the six letters and the extension the unique name adds.
+    const std::string whole = pix::FitName(BaseName(sourcePath), "_xxx_" + std::to_string(k) + "-XXXXXX.png");
+    return whole.substr(0, whole.size() - 10);
 }
 
 int TargetRefusal(const std::string& target, const std::string& sourcePath,

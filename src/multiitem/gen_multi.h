@@ -76,8 +76,9 @@ inline constexpr const char* kGenNoAlphaRefusal =
 // folder + base + "_WxH_nBPP." + "png" (256 x 256) or "ico"; a "/" is put
 // after the folder when it has none.
 std::string IndividualItemName(const std::string& folder, const std::string& sourcePath, const GenItem& item);
-// tempFolder + base + "_xxx_" + k + "." + "png" or "ico".
-std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png);
+// The start of the name of item k's scratch file: base + "_xxx_" + k + "-"
+// (pix::UniqueTempFile makes the name whole).
+std::string TemporaryItemPrefix(const std::string& sourcePath, int32_t k);
 
 // Why a multi-item target is refused: 0 allowed, 1 the source itself, 2 a
 // file open in the editor (each the same file as pix::IsSameFile answers,

@@ -108,14 +108,24 @@ struct AtomicWriteOptions {
     bool programsOwn = false;
 };
 
+// The scratch files the program made for itself in this run (the
+// temporary files of UniqueTempFile): a write replaces one without the
+// replace question while it is as the program left it (the same file, of
+// the same size and time), and it stays the program's after such a write.
+// Any other file, wherever it lies (the program's temporary folder too),
+// is the user's and asked about. KeepAsMadeByProgram records `path` as it
+// is now.
+void KeepAsMadeByProgram(const std::string& path);
+bool MadeByProgram(const std::string& path);
+
 // The one question before a single write replaces a file that is there.
 // WriteFileAtomic and WriteFileAtomicWith ask it once the new contents wait,
 // complete, beside the target, and replace the file only after a Yes; so no
 // command that writes one file can replace one unasked. The program
 // installs the question where it builds the main window (which knows what
 // its containers hold of the file); a program without one replaces
-// unasked. Not asked: the program's own files (programsOwn), an
-// AtomicWriteBatch (the commands that write many files ask about all the
+// unasked. Not asked: the program's own files (programsOwn), the scratch
+// files it made (MadeByProgram), an AtomicWriteBatch (the commands that write many files ask about all the
 // names taken first, app/existing_files.h), and the single writes made
 // while a ManyFilesAsked lives.
 struct ReplaceRequest {

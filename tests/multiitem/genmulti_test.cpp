@@ -79,8 +79,8 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
 
     EXPECT_EQ(mi::IndividualItemName("/out", "/in/logo.png", {8, 48}), "/out/logo_48x48_8BPP.ico");
     EXPECT_EQ(mi::IndividualItemName("/out/", "/in/logo.png", {32, 256}), "/out/logo_256x256_32BPP.png");
-    EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 3, false), "/tmp/p/logo_xxx_3.ico");
-    EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 0, true), "/tmp/p/logo_xxx_0.png");
+    EXPECT_EQ(mi::TemporaryItemPrefix("/in/logo.ico", 3), "logo_xxx_3-");
+    EXPECT_EQ(mi::TemporaryItemPrefix("/in/logo.ico", 0), "logo_xxx_0-");
 
     // Not yet made: the names as they stand, case, blanks and all.
     const std::vector<std::string> inUse = {"/w/Open.ico", "/w/other.ico", "/w/trail.ico "};

@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "platform/answer_within.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -156,7 +157,9 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame) {
 pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store, const std::string& title,
                                                       const std::string& artist) {
     const int n = store.FrameCount();
-    if (n <= 1) return pix::FailWithBox("No image count yet.", "fewer than two frames");
+    if (n <= 1)
+        return pix::FailWithBox("No image count yet.", "an animated cursor is written with two frames or more; this one has " +
+                                                           std::to_string(n < 0 ? 0 : n));
     if (static_cast<size_t>(n) != store.AniFrameRecords.size())
         return pix::FailWithBox("Image and record counts discrepant.", "the frames and their records differ in number");
     if (IsBlankAniFrame(store, 1)) return pix::FailWithBox("First frame cannot be blank.", "the first frame is blank");
@@ -268,7 +271,8 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
     if (auto written = pix::WriteFileAtomic(path, image.bytes, options); !written) {
         // No to the replace question: no box.
         if (pix::IsReplaceDeclined(written)) return pix::FailWithBox("", written.reason());
-        return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
+        return pix::FailWithBox(pix::FileRefusal(path, "Failed to save this ANI file.", written.reason()),
+                                written.reason());
     }
     return {};
 }
@@ -285,7 +289,12 @@ void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std:
 pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
                              const std::string& artist, const AniSaveQuestion& ask, AniSaveImage* made) {
     auto image = BuildAniSave(store, title, artist);
-    if (!image) return image.error();
+    if (!image) {
+        // The refusal names the file the save was for, and says why.
+        pix::BoxError refused = image.error();
+        refused.message = pix::FileRefusal(path, refused.message, refused.reason);
+        return refused;
+    }
     const auto declined = [] { return pix::FailWithBox("", "the file was not written over"); };
     // Over the file the frames were read from, the file as it is when the
     // questions are asked, read once: it is written over only while it

@@ -327,7 +327,9 @@ void frmPixolune::ShowOpenIconDialog() {
     std::string name;
     const std::string path = CommonDialog().ShowOpenEx(
         this, name,
-        "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
+        "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|"
+        "Animated cursor files (*.ani)|*.ani|",
+        false,
         true, false, true, 1);
     if (path.size() <= 4) return;
     // An animated cursor opens on its own screen, as when a later copy

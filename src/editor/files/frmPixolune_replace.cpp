@@ -18,15 +18,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-// The program's private temporary folder: the scratch files it writes
-// there (items handed back, items made one by one) are its own. A folder
-// that does not answer is not known to be it: the question is asked.
-bool InOwnFolder(const std::string& target) {
-    const std::string& temp = basWyMain::gTempFolder;
-    if (temp.empty()) return false;
-    return pix::SameFileWithin(pix::FolderOf(target), temp) == pix::SameFileAnswer::Same;
-}
-
 // What the question is built from: the file as it is now and the new
 // contents beside it, looked at within the limit.
 struct TwoLooks {
@@ -57,7 +48,6 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
     if (QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         !app || QThread::currentThread() != app->thread())
         return {};
-    if (InOwnFolder(request.target)) return {};
     // What is written (its kind, and for an icon file its items), and the
     // file as it is now.
     pix::Known<TwoLooks> looks = LookAtBoth(request);
@@ -76,12 +66,18 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
         own.push_back(i);
         ownPaths.push_back(r.FileSpec);
     }
+    // The animation on the animated-cursor screen, read from its file or
+    // last saved to it, asked with them (the last one); one that does not
+    // answer is not named.
+    const bool animationFile = AniFrames.FrameCount() >= 1 && !AniFilePath.empty();
+    if (animationFile) ownPaths.push_back(AniFilePath);
     const std::vector<pix::SameFileAnswer> same = pix::SameFilesWithin(ownPaths, request.target);
     std::vector<int> holding, notKnown;
     for (size_t k = 0; k < own.size(); ++k) {
         if (same[k] == pix::SameFileAnswer::Same) holding.push_back(own[k]);
         else if (same[k] == pix::SameFileAnswer::NoAnswer) notKnown.push_back(own[k] + 1);
     }
+    const bool animationHolds = animationFile && same.back() == pix::SameFileAnswer::Same;
     for (;;) {
         // A file gone meanwhile is written over nothing.
         if (!now.state.present) return {};
@@ -106,7 +102,12 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
             h.beingSaved = SavingIconOnView && i == CurrentContainer();
             holders.push_back(h);
         }
-        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders, notKnown)) return {};
+        if (animationHolds) {
+            ed::FileHolder h = ed::AnimationHolder(AniHoldsUnsavedWork());
+            h.beingSaved = SavingAnimation;
+            holders.push_back(h);
+        }
+        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders, now, notKnown)) return {};
         // The question comes with the normal pointer, whatever the command showed.
         const bool busy = QApplication::overrideCursor() != nullptr;
         if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "animation/ani_format.h"
 #include "app/dialog_places.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
@@ -16,6 +19,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -60,12 +64,13 @@ pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, cons
 pix::BoxError Failed(const std::string& path, const std::string& why, const std::string& plain) {
     // "read-only" only for a file that exists and is marked so; a missing
     // folder or a full disk says what happened.
+    // Either box names the file.
     const pix::Status writable = CanWrite(path);
     if (ExistsAsFile(path) && !writable && writable.reason().find("read-only") != std::string::npos)
-        return pix::FailWithBox(std::string("File is read-only") + vbCrLf + vbCrLf +
+        return pix::FailWithBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read-only" + vbCrLf + vbCrLf +
                                     "You may save it under a different file name or reset the file attributes.",
                                 why);
-    return pix::FailWithBox(plain + vbCrLf + vbCrLf + why, why);
+    return pix::FailWithBox(pix::FileRefusal(path, plain, why), why);
 }
 
 void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPixelV(box.hDC(), x, y, c); }
@@ -176,6 +181,21 @@ IconFileOnDisk FromDirectory(const ico::Directory& directory) {
     return d;
 }
 
+// Each item's print, and the bytes after the last item.
+void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, FileOnDiskNow& now) {
+    uint64_t end = ico::kDirSize + ico::kEntrySize * directory.entries.size();
+    for (const ICONDIRENTRY& e : directory.entries) {
+        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset), size = static_cast<uint32_t>(e.dwBytesInRes);
+        if (!pix::InRange(bytes.size(), offset, size)) {
+            now.itemPrints.emplace_back();
+            continue;
+        }
+        now.itemPrints.push_back(ItemPrint(directory.dir.idType, e, bytes.data() + offset, size));
+        end = std::max(end, offset + size);
+    }
+    now.bytesAfterItems = bytes.size() > end ? bytes.size() - end : 0;
+}
+
 }  // namespace
 
 std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
@@ -209,7 +229,12 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     if (now.state.print) {
         // One read: the kind and the directory from the bytes fingerprinted.
         now.kind = pix::sniff::SniffBytes(bytes);
-        if (auto directory = ico::ReadDirectory(bytes)) now.icon = FromDirectory(*directory);
+        if (auto directory = ico::ReadDirectory(bytes)) {
+            now.icon = FromDirectory(*directory);
+            LookAtItems(bytes, *directory, now);
+        } else if (now.kind == pix::sniff::FileKind::Ani) {
+            if (ani::AniLayout layout; ani::ParseAni(bytes, layout)) now.aniFrames = static_cast<int32_t>(layout.frames.size());
+        }
     } else {
         now.kind = pix::sniff::SniffFile(path);
         now.icon = ReadIconFileOnDisk(path);

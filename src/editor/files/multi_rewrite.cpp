@@ -12,6 +12,7 @@
 #include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -217,17 +218,20 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     const int32_t w = item.entry.bWidth, h = item.entry.bHeight;
     if (!((w == 32 && h == 32) || (w == 48 && h == 48)))
         return Fail("Failed to save to temp file", "a cursor is 32 x 32 or 48 x 48 pixels");
+    // Each refusal names the file and says why.
+    const auto refused = [&path](const std::string& what, const std::string& why) {
+        return Fail(pix::FileRefusal(path, what, why), why);
+    };
+    const char* const noCursor = "Destination file does not contain any valid icon.  Cannot proceed.";
     IconFileImage image;
-    if (auto read = ReadIconDirectory(path, image); !read)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", read.reason());
-    if (image.IconDir.idType != 2)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", pix::ShownPath(path) + " is not a cursor file");
+    if (auto read = ReadIconDirectory(path, image); !read) return refused(noCursor, read.reason());
+    if (image.IconDir.idType != 2) return refused(noCursor, "it is an icon file, not a cursor file");
     bool usable = false;
     for (const auto& block : image.Blocks) usable = usable || HasBitmapHeader(block);
-    if (!usable) return Fail("Destination file does not contain any valid icon.  Cannot proceed.", "no bitmap entry");
+    if (!usable) return refused(noCursor, "it holds no cursor image stored as a bitmap");
     if (image.IconDir.idCount > 5)
-        return Fail("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
-                    "too many entries");
+        return refused("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
+                       "a cursor is added to a file of at most 5 entries");
     ICONDIRENTRY e = item.entry;
     e.bReserved = 0;
     e.wPlanes = hotX;

@@ -87,6 +87,6 @@ void frmPixolune::cmdAddToCurFile_Click() {
     }
     const std::string& message = result.error().message;
     const bool refusal = message.rfind("Failed to save to ", 0) != 0;
-    const int style = message.rfind("Destination file", 0) == 0 ? vbInformation : vbOKOnly;
+    const int style = message.find("Destination file does not contain") != std::string::npos ? vbInformation : vbOKOnly;
     pix::MsgBox(message, refusal ? style : vbOKOnly);
 }

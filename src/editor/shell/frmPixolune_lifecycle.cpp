@@ -323,6 +323,6 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
     const std::string why = kept ? SettingsNotKept : kept.reason();
     // Settings the start already said are not kept are not said again.
-    if (!why.empty() && !SettingsLossSaid) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
+    if (!why.empty() && !SettingsLossSaid) pix::MsgBox(pix::editor::SettingsNotKeptMessage(Settings().Path(), why), vbExclamation | vbOKOnly, pix::kAppTitle);
 }
 

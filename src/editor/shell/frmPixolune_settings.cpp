@@ -351,13 +351,10 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         // nothing to keep). The screen replaces no icon: nothing is asked
         // about it.
         if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
-        // Frames not yet saved are dropped only on a Yes.
-        if (!CloseAnimation(AniClose::Empty)) return;
-        if (!screen.Visible()) {
-            screen.SetVisible(true);
-            screen.ZOrderFront();
-        }
+        // Frames not yet saved are dropped only on a Yes, and only for a
+        // file that is read whole.
+        if (!CloseAnimation(AniClose::AskOnly)) return;
         if (OpenAccepted) OpenAccepted(path, 3);
-        if (!OpenANIFile(path)) cmdANI_Click(7);
+        ReplaceAnimationWithFile(path);
     });
 }

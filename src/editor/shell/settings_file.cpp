@@ -71,8 +71,10 @@ std::string SettingsFile::CheckAtStart(bool* keepsNothing) const {
            ", and rewritten with the settings that could be read from it; the others start from their defaults.";
 }
 
-std::string SettingsNotKeptMessage(const std::string& reason) {
-    return "The settings of this session could not be kept: " + reason + ".";
+std::string SettingsNotKeptMessage(const std::string& path, const std::string& reason) {
+    std::string text = "The settings of this session could not be kept: " + reason + ".";
+    if (!path.empty()) text += "\r\n\r\n" + pix::ShownPath(path);
+    return text;
 }
 
 std::string NoSettingsFolderMessage(const std::string& reason) {

@@ -111,8 +111,9 @@ private:
     std::string path_;
 };
 
-// The box at the window's end when its settings could not be written.
-std::string SettingsNotKeptMessage(const std::string& reason);
+// The box at the window's end when its settings file (`path`, "" for
+// none) could not be written.
+std::string SettingsNotKeptMessage(const std::string& path, const std::string& reason);
 // The box at the start when there is no folder to keep settings in.
 std::string NoSettingsFolderMessage(const std::string& reason);
 

@@ -24,6 +24,7 @@
 #include "support/testtools.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
@@ -216,7 +217,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<void>(const fs::path&)> trouble;  // in force while the guard lives
-        const char* box;     // start of the error box
+        const char* box;     // the error box, after the file it names
         const char* reason;  // in the error box
     };
     const Case cases[] = {
@@ -264,7 +265,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             d.Menu("mnuFileSub", 6).Click();
             EXPECT_TRUE(boxes.done());
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt.rfind(c.box, 0), 0u) << boxes.shown()[0].prompt;
+            EXPECT_EQ(boxes.shown()[0].prompt.rfind(pix::ShownPath(saved.string()) + "\r\n\r\n" + c.box, 0), 0u)
+                << boxes.shown()[0].prompt;
             EXPECT_NE(boxes.shown()[0].prompt.find(c.reason), std::string::npos) << boxes.shown()[0].prompt;
         }
         EXPECT_EQ(testtools::ReadBytes(saved.string()), old);

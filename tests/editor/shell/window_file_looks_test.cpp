@@ -54,7 +54,6 @@ const Allowed kAllowed[] = {
     {"editor/files/frmPixolune_extract.cpp", 2, "the temporary file an extractor hands back"},
     {"editor/files/frmPixolune_file.cpp", 1, "the temporary file a dialog hands back"},
     {"editor/files/frmPixolune_multifile.cpp", 1, "the file the multi-item dialog just wrote"},
-    {"app/basWyGlobals.cpp", 2, "the data folder made at the start"},
     {"app/frmWyAbout.cpp", 1, "the system memo in the data folder"},
     {"app/basWyMain_start.cpp", 2, "the working folder of the start"},
     {"app/clsWyRC4.cpp", 2, "the memo's files in the data folder"},
