@@ -194,14 +194,13 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& f, bool stopAtSecon
 }
 
 std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32) {
-    std::vector<uint8_t> f;
-    if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return kUnusable;
-    return ReadIconDirInfoBytes(f, stopAtSecond32);
+    // The header, the directory and the items, read where they lie.
+    return ReadIconDirInfoBytes(ico::ReadIconFileParts(path).bytes, stopAtSecond32);
 }
 
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out) {
-    std::vector<uint8_t> f;
-    if (index < 0 || !pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
+    if (index < 0) return false;
+    const std::vector<uint8_t> f = ico::ReadIconFileParts(path).bytes;
     Entry e;
     if (!ReadEntry(f, index, e) || e.bytes <= 0 || e.offset <= 0) return false;
     if (!Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes))) return false;
@@ -404,8 +403,7 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
         }
         if (!bitmapRoad) {
             if (!gGdipAvailable) return false;
-            std::vector<uint8_t> f;
-            if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
+            const std::vector<uint8_t> f = ico::ReadIconFileParts(path).bytes;
             Entry e;
             if (!ReadEntry(f, Num(fld[2]), e) || e.bytes <= 0 || e.offset <= 0 ||
                 !Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes)))

@@ -699,7 +699,10 @@ public:
         n = static_cast<size_t>(it->first + it->second.size() - at);
         return it->second.data() + (at - it->first);
     }
-    const std::map<uint64_t, pix::Bytes>& All() const { return pieces_; }
+    // Where the last piece ends.
+    uint64_t End() const { return pieces_.empty() ? 0 : pieces_.rbegin()->first + pieces_.rbegin()->second.size(); }
+    // The pieces, taken out.
+    std::map<uint64_t, pix::Bytes> Take() { return std::move(pieces_); }
 
 private:
     IconFileSource& source_;
@@ -718,10 +721,9 @@ std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed
     };
     IconFileParts out;
     out.length = length;
-    errno = 0;
     uint8_t six[kDirSize] = {};
-    const ICONDIR dir = length >= kDirSize && source.ReadAt(0, six, kDirSize) ? ReadIconDir(six) : ICONDIR{};
-    if (length >= kDirSize && errno != 0) return failed();
+    if (length >= kDirSize && !source.ReadAt(0, six, kDirSize)) return failed();
+    const ICONDIR dir = length >= kDirSize ? ReadIconDir(six) : ICONDIR{};
     const uint64_t dirEnd = kDirSize + kEntrySize * static_cast<uint64_t>(std::max<int16_t>(dir.idCount, 0));
     if (dirEnd >= length) {
         // No item lies behind the directory: the file is read whole (it is
@@ -740,7 +742,7 @@ std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed
         changed = true;  // another header by now
         return std::nullopt;
     }
-    std::vector<ICONDIRENTRY> entries(static_cast<size_t>(dir.idCount));
+    std::vector<ICONDIRENTRY> entries(static_cast<size_t>(std::max<int16_t>(dir.idCount, 0)));
     for (size_t i = 0; i < entries.size(); ++i) entries[i] = ReadDirEntry(directory + kDirSize + kEntrySize * i);
     out.head.assign(directory, directory + dirEnd);
     // Each item's data and a bitmap's header first, in the order of the
@@ -760,6 +762,12 @@ std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed
         const uint8_t* at = pieces.At(from, n);
         if (!pieces.Read(from, LookEnd(e, at, n, length))) return failed();
     }
+    // An item that starts inside the directory holds directory bytes, which
+    // must stay as they are: nothing moves, the gaps are read too.
+    const bool inDirectory = std::any_of(entries.begin(), entries.end(), [&](const ICONDIRENTRY& e) {
+        return e.dwImageOffset >= 0 && static_cast<uint64_t>(e.dwImageOffset) < dirEnd;
+    });
+    if (inDirectory && !pieces.Read(0, pieces.End())) return failed();
     // The directory read again: one that changed meanwhile may name other
     // bytes than those read.
     pix::Bytes again(static_cast<size_t>(dirEnd));
@@ -768,26 +776,35 @@ std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed
         changed = true;
         return std::nullopt;
     }
-    // The pieces one after another, and the directory's offsets moved with them.
+    // The pieces one after another (each freed once copied), and the
+    // directory's offsets moved with them.
     struct Moved {
         uint64_t from, to, by;
     };
     std::vector<Moved> moves;
-    for (const auto& [from, bytes] : pieces.All()) {
-        moves.push_back({from, from + bytes.size(), from - out.bytes.size()});
-        out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
+    std::map<uint64_t, pix::Bytes> all = pieces.Take();
+    if (all.size() == 1) {
+        // The first piece (the header's) holds everything: nothing moves.
+        out.bytes = std::move(all.begin()->second);
+        moves.push_back({0, out.bytes.size(), 0});
+    } else {
+        uint64_t total = 0;
+        for (const auto& [from, bytes] : all) total += bytes.size();
+        out.bytes.reserve(static_cast<size_t>(total));
+        for (auto& [from, bytes] : all) {
+            moves.push_back({from, from + bytes.size(), from - out.bytes.size()});
+            out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
+            pix::Bytes().swap(bytes);
+        }
     }
-    // An offset past the file's end stays as far past the end of these bytes.
-    const uint64_t dropped = length - out.bytes.size();
+    // An offset past the file's end lies past the end of these bytes too.
     for (size_t i = 0; i < entries.size(); ++i) {
         const ICONDIRENTRY& e = entries[i];
         if (e.dwImageOffset < 0) continue;
         const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
-        uint64_t by = dropped;
         auto m = std::upper_bound(moves.begin(), moves.end(), from, [](uint64_t at, const Moved& x) { return at < x.from; });
-        if (m != moves.begin() && from < std::prev(m)->to) by = std::prev(m)->by;
-        if (by == 0) continue;
-        pix::WriteLE32(out.bytes.data() + kDirSize + kEntrySize * i + 12, static_cast<uint32_t>(from - by));
+        if (m == moves.begin() || from >= std::prev(m)->to || std::prev(m)->by == 0) continue;
+        pix::WriteLE32(out.bytes.data() + kDirSize + kEntrySize * i + 12, static_cast<uint32_t>(from - std::prev(m)->by));
     }
     return out;
 }

@@ -46,12 +46,15 @@ void WriteSpread(const fs::path& path, const std::vector<Block>& blocks, const s
     pix::ByteWriter w(head);
     ico::PutIconDir(w, ICONDIR{0, type, static_cast<int16_t>(entries.size())});
     for (const ICONDIRENTRY& e : entries) ico::PutDirEntry(w, e);
+    // The items first: the header and the directory win where an item's
+    // offset lies inside them.
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
     for (size_t i = 0; i < blocks.size(); ++i) {
         out.seekp(static_cast<std::streamoff>(at[i]));
         out.write(reinterpret_cast<const char*>(blocks[i].data.data()), static_cast<std::streamsize>(blocks[i].data.size()));
     }
+    out.seekp(0);
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
     out.close();
     fs::resize_file(path, length);
 }
@@ -158,6 +161,20 @@ TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
         EXPECT_TRUE(std::equal(parts.head.begin(), parts.head.end(), whole.bytes.begin()));
         EXPECT_EQ(parts.head.size(), 6 + 16 * c.blocks.size());
         EXPECT_EQ(Read(parts), Read(whole));
+    }
+    // Headers that list no item, or more than a directory holds (the
+    // count reads as negative): the header alone is read.
+    for (const uint16_t count : {uint16_t{0}, uint16_t{40000}}) {
+        SCOPED_TRACE(count);
+        const fs::path f = dir_ / "count.ico";
+        pix::Bytes head;
+        pix::ByteWriter w(head);
+        w.u16(0), w.u16(1), w.u16(count);
+        head.resize(kMB, 0);
+        ASSERT_TRUE(pix::WriteFileAtomic(f.string(), head));
+        const ico::IconFileParts parts = ico::ReadIconFileParts(f.string());
+        EXPECT_EQ(parts.bytes.size(), 6u);
+        EXPECT_EQ(Read(parts), Read(Whole(f)));
     }
 }
 

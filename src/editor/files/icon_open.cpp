@@ -135,7 +135,8 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor);
     IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
     plan.dir = dir;
-    if (plan.valid && !plan.toManager && !plan.sizeOutsideLimits) plan.file = std::move(file);
+    // Kept for the decode, or for the reason a refusal gives.
+    if (!plan.valid || (!plan.toManager && !plan.sizeOutsideLimits)) plan.file = std::move(file);
     return plan;
 }
 
@@ -144,9 +145,13 @@ std::string IconOpenRefusal(const IconOpenPlan& plan) {
     // every reader says.
     if (pix::FileSizeOf(plan.path) == 0) return pix::ReasonSentence(pix::kEmptyFileReason);
     if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
-    // The reader's finding on the directory and where its items lie.
+    // The reader's finding on the directory and where its items lie, from
+    // the parts the probe read.
     clsWyICO reader;
-    const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(plan.path) != 0 : reader.ValidIcons(plan.path) != 0;
+    const pix::Bytes read = plan.file.bytes.empty() ? ico::ReadIconFileParts(plan.path).bytes : pix::Bytes{};
+    const pix::Bytes& file = plan.file.bytes.empty() ? read : plan.file.bytes;
+    if (file.empty()) return pix::ReasonSentence("the file cannot be read");
+    const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(file) != 0 : reader.ValidIcons(file) != 0;
     if (!ok && !reader.LastOpenError().empty()) return pix::ReasonSentence(reader.LastOpenError());
     if (plan.cursor)
         return "No cursor of the file is square and of 16x16, 24x24, 32x32 or 48x48, the sizes cursors open at.";
