@@ -39,6 +39,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/status_rules.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -408,8 +409,13 @@ void BM_LargeIconFile(benchmark::State& state) {
         figure.failure = "no file";
         return;
     }
-    Window win;
-    auto& w = win.w;
+    // The window as the program builds it: its one question before a write
+    // replaces a file is the program's.
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    w.Show();
+    QApplication::processEvents();
+    w.OpenFileByPath(GradientIcon128());
     ClickContainer(w, 2);
     std::vector<std::string> boxes;
     const pix::MsgBoxHandler was = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
@@ -431,10 +437,13 @@ void BM_LargeIconFile(benchmark::State& state) {
             default:
                 if (boxes.size() != 1 || boxes.front().find("Overwrite existing file?") == std::string::npos)
                     return boxes.empty() ? "no question" : "not the replace question: " + first(boxes.front());
+                // Answered No: the file on disk is as it was.
+                if (std::filesystem::file_size(file) != uint64_t{200} << 20) return "the file was written";
                 return "";
         }
     };
     if (const std::string why = failure(); !why.empty() && (step == 0 || step == 4)) {
+        w.Unload();
         pix::SetMsgBoxHandler(was);
         state.SkipWithError(why.c_str());
         figure.failure = why;
@@ -468,6 +477,7 @@ void BM_LargeIconFile(benchmark::State& state) {
     }
     const double cpuMs = static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6;
     const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    w.Unload();
     pix::SetMsgBoxHandler(was);
     if (!why.empty()) {
         state.SkipWithError(why.c_str());

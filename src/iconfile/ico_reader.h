@@ -112,11 +112,13 @@ uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_
 // between its items) are not read: the items follow one another in
 // `bytes` as they follow one another in the file, and the directory in
 // `bytes` gives their offsets there (the file's own header and directory
-// are `head`). Within `bytes` every reader of the program answers as on
-// the whole file: the probe, the decode of one item, the cursor loader,
-// the pixel budget, and the file kept of an item. A directory that changed
-// while the items were read is read again. A file of more than
-// kMaxIconFileBytes, or one that cannot be read, gives no bytes.
+// are `head`; a file whose item starts inside its directory keeps every
+// offset, the bytes between its items read too). Within `bytes` every
+// reader of the program answers as on the whole file: the probe, the
+// decode of one item, the cursor loader, the pixel budget, the inspection,
+// and the file kept of an item. A directory that changed while the items
+// were read is read again. A file of more than kMaxIconFileBytes, or one
+// that cannot be read, gives no bytes.
 struct IconFileParts {
     pix::Bytes bytes;
     uint64_t length = 0;  // the file's length

@@ -74,29 +74,34 @@ std::optional<pix::FileFingerprint> ItemPrintIn(const pix::Bytes& file, int16_t 
     return ItemPrint(idType, e, file.data() + from, static_cast<size_t>(end - from));
 }
 
+// Item `item` of `bytes` (a file's bytes, or its parts) kept, with the file's
+// own header and directory (`head`, as many bytes as `bytes` has of its
+// own) and length.
+std::optional<KeptFile> KeepFrom(const pix::Bytes& bytes, const uint8_t* head, size_t headSize, uint64_t length,
+                                 int32_t item) {
+    auto d = ico::ReadDirectory(bytes);
+    if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size() || headSize == 0 ||
+        headSize != HeadSize(bytes))
+        return std::nullopt;
+    const std::optional<pix::FileFingerprint> print =
+        ItemPrintIn(bytes, d->dir.idType, d->entries[static_cast<size_t>(item)]);
+    if (!print) return std::nullopt;
+    KeptFile k;
+    k.file = DirectoryPrint(head, headSize, length);
+    k.item = item;
+    k.itemPrint = *print;
+    return k;
+}
+
 }  // namespace
 
 std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) {
-    ico::IconFileParts whole;
-    whole.bytes = file;
-    whole.length = file.size();
-    whole.head.assign(file.begin(), file.begin() + static_cast<ptrdiff_t>(HeadSize(file)));
-    return KeepFile(whole, item);
+    return KeepFrom(file, file.data(), HeadSize(file), file.size(), item);
 }
 
 std::optional<KeptFile> KeepFile(const ico::IconFileParts& parts, int32_t item) {
     // The items as the parts hold them; the header and directory as the file does.
-    auto d = ico::ReadDirectory(parts.bytes);
-    if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size() || parts.head.size() != HeadSize(parts.bytes))
-        return std::nullopt;
-    const std::optional<pix::FileFingerprint> print =
-        ItemPrintIn(parts.bytes, d->dir.idType, d->entries[static_cast<size_t>(item)]);
-    if (!print || parts.head.empty()) return std::nullopt;
-    KeptFile k;
-    k.file = DirectoryPrint(parts.head.data(), parts.head.size(), parts.length);
-    k.item = item;
-    k.itemPrint = *print;
-    return k;
+    return KeepFrom(parts.bytes, parts.head.data(), parts.head.size(), parts.length, item);
 }
 
 namespace {

@@ -196,6 +196,8 @@ TEST_F(IconOpen, OnlyTheItemIsReadWhereItLies) {
         ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
         EXPECT_LT(testtools::BytesReadSoFar() - before, uint64_t{1} << 20);
         EXPECT_EQ(plan.file.length, c.length);
+        // The header, the directory and the item, as its header lays it out.
+        EXPECT_EQ(plan.file.bytes.size(), one.size());
         EXPECT_EQ(out.record.Width, 32);
         const std::optional<KeptFile> onDisk = pix::editor::KeepFileAt(f.string(), 0);
         ASSERT_TRUE(out.record.Kept && onDisk);
