@@ -124,12 +124,16 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
 // -------------------------------------------------------------- validation
 
 int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
-    LastError.clear();
     pix::Bytes file;
     if (!ReadFile(inFileSpec, file)) {
         LastError = "the file cannot be read";
         return 0;
     }
+    return ValidIcons(file);
+}
+
+int32_t clsWyICO::ValidIcons(const pix::Bytes& file) {
+    LastError.clear();
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
         LastError = directory.reason();
@@ -162,12 +166,16 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
 }
 
 int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
-    LastError.clear();
     pix::Bytes file;
     if (!ReadFile(inFileSpec, file)) {
         LastError = "the file cannot be read";
         return 0;
     }
+    return ValidCursor(file);
+}
+
+int32_t clsWyICO::ValidCursor(const pix::Bytes& file) {
+    LastError.clear();
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
         LastError = directory.reason();

@@ -54,6 +54,9 @@ public:
     // ---- validation (a path in; the object is untouched)
     int32_t ValidIcons(const std::string& inFileSpec);
     int32_t ValidCursor(const std::string& inFileSpec);
+    // The same on a file's bytes (whole, or its parts, ico::ReadIconFileParts).
+    int32_t ValidIcons(const pix::Bytes& file);
+    int32_t ValidCursor(const pix::Bytes& file);
     void ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, int32_t& inTotal);
     void ValidItemsPNG(const std::string& inFileSpec, int32_t& inTotal);
 

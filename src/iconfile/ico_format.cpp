@@ -286,4 +286,29 @@ int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
     return header + row * h + AndStride(w) * h;
 }
 
+uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h) {
+    const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != win::BI_RGB ||
+        w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide)
+        return kInfoHeaderSize;
+    const uint64_t table = bits <= 8 ? uint64_t{4} << bits : 0;
+    return kInfoHeaderSize + table + static_cast<uint64_t>(XorStride(w, bits) + AndStride(w)) * static_cast<uint64_t>(ht);
+}
+
+uint64_t PngStreamBytes(const uint8_t* p, size_t n) {
+    if (!IsPngSignature(p, n)) return 0;
+    auto letter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    size_t at = sizeof kPngSig;
+    while (n - at >= 12) {
+        const uint64_t length = pix::ReadBE32(p + at);
+        const uint8_t* type = p + at + 4;
+        if (length > 0x7FFFFFFFu || !letter(type[0]) || !letter(type[1]) || !letter(type[2]) || !letter(type[3]) ||
+            length > n - at - 12)
+            break;
+        at += static_cast<size_t>(length) + 12;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return at;
+}
+
 }  // namespace ico

@@ -149,4 +149,17 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
 int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h);
 int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h);
 
+// The bytes of a bitmap item as its own header lays them out: the 40-byte
+// header, a colour table of 2^bits entries (up to 8 bits), the colour rows
+// and the mask rows. A header that names a depth other than 1, 4, 8, 24 or
+// 32 bits, a compression or a side outside 1..kMaxBitmapSide is read for
+// its 40 bytes alone.
+uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h);
+
+// The bytes that hold the PNG stream at `p` (at most `n` of them): its
+// signature and its chunks up to the end of IEND, or of the last whole
+// chunk before the bytes stop being chunks. What follows holds no picture.
+// 0 when `p` does not start with a PNG signature.
+uint64_t PngStreamBytes(const uint8_t* p, size_t n);
+
 }  // namespace ico

@@ -132,6 +132,12 @@ Status InputFile::Open(const std::string& path) {
     return {};
 }
 
+uint64_t InputFile::SizeNow() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
 bool InputFile::Read(void* buffer, size_t n) {
     if (fd_ < 0) return false;
     if (n == 0) return true;

@@ -59,6 +59,9 @@ public:
     explicit operator bool() const { return IsOpen(); }
     // The file's size when it was opened.
     uint64_t Size() const { return size_; }
+    // The file's size now (it may have changed since it was opened); 0 when
+    // it cannot be asked.
+    uint64_t SizeNow() const;
     uint64_t Tell() const { return pos_; }
     // Reads exactly n bytes; false on a read error or the end of the file.
     bool Read(void* buffer, size_t n);

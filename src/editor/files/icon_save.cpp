@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "animation/ani_format.h"
 #include "app/dialog_places.h"
@@ -219,10 +221,18 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     now.state = pix::StateOfFile(path, ico::kMaxIconFileBytes, &bytes);
     if (!now.state.regular) return now;
     if (!now.state.print && now.state.size <= ico::kMaxIconFileBytes) {
-        // Within the budget but not read: the reader's reason.
-        pix::Bytes again;
-        if (auto read = pix::ReadFileBytes(path, again, ico::kMaxIconFileBytes); !read) {
-            now.unreadable = read.reason();
+        // Within the budget but not read whole (it may be long): whether it
+        // can be read is learnt from its first bytes, with the reader's reason.
+        pix::InputFile in;
+        if (const pix::Status opened = in.Open(path); !opened) {
+            now.unreadable = opened.reason();
+            return now;
+        }
+        // A byte at least: some files that cannot be read say they are empty.
+        uint8_t first[ico::kDirSize];
+        errno = 0;
+        if (!in.ReadAt(0, first, static_cast<size_t>(std::clamp<uint64_t>(in.Size(), 1, sizeof first))) && errno != 0) {
+            now.unreadable = "read error in " + pix::ShownPath(path) + ": " + std::strerror(errno);
             return now;
         }
     }

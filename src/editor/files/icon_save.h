@@ -89,12 +89,14 @@ std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path);
 // built: its state (pix::FileState: once the user answers, the write goes
 // ahead only while the file is in that state), the kind of file its bytes
 // make (bitmap/format_sniff.h) and, for an icon or cursor file, its header
-// and directory. Only a regular file is read, at most
-// ico::kMaxIconFileBytes of it whole (a longer one by its first bytes).
+// and directory. Only a regular file is read: whole when it is short
+// enough to be fingerprinted (pix::kStatePrintBytes), else its first and
+// last bytes, header and directory alone (an icon file may carry a great
+// deal after its items).
 struct FileOnDiskNow {
     pix::FileState state;
-    // Why a regular file within that budget cannot be read ("" when it
-    // could, or was not to be read whole).
+    // Why a regular file of at most ico::kMaxIconFileBytes cannot be read
+    // ("" when it could, or is longer).
     std::string unreadable;
     pix::sniff::FileKind kind = pix::sniff::FileKind::Unknown;
     std::optional<IconFileOnDisk> icon;

@@ -13,6 +13,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/files/icon_save.h"
 #include "editor/files/replace_question.h"
+#include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 #include "support/testtools.h"
 #include "platform/fileio.h"
@@ -463,6 +464,34 @@ TEST_F(IconSave, AFileThatCannotBeReadIsSaidSo) {
     EXPECT_NE(q.find("cannot be read"), std::string::npos) << q;
     EXPECT_EQ(q.find("written since"), std::string::npos) << q;
     EXPECT_EQ(q.find("not an icon or cursor file"), std::string::npos) << q;
+}
+
+// The look behind the replace question at an icon with a great deal after
+// its items reads its header and directory, not the whole file, and says
+// what it holds as of the same icon without them.
+TEST_F(IconSave, ALongIconFileIsLookedAtByItsHeaderAndDirectory) {
+    const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(MakePng(png32, 32, 32, "pal"));
+    const fs::path one = dir_ / "one.ico", two = dir_ / "two.ico";
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    ASSERT_TRUE(IcoCreate(two, Q(png16) + " " + Q(png32)));
+    const uint64_t tail = uint64_t{64} << 20;
+    for (const fs::path& f : {one, two}) {
+        SCOPED_TRACE(f.filename().string());
+        const fs::path longer = dir_ / ("long-" + f.filename().string());
+        fs::copy_file(f, longer, fs::copy_options::overwrite_existing);
+        fs::resize_file(longer, fs::file_size(f) + tail);
+        const uint64_t before = testtools::BytesReadSoFar();
+        const FileOnDiskNow now = LookAtFile(longer.string());
+        EXPECT_LT(testtools::BytesReadSoFar() - before, uint64_t{1} << 20);
+        ASSERT_TRUE(now.state.regular);
+        EXPECT_EQ(now.unreadable, "");
+        ASSERT_TRUE(now.icon);
+        EXPECT_EQ(now.icon->items, f == one ? 1 : 2);
+        const std::string q = ReplaceQuestionText(longer.string(), now, LookAtFile(one.string()), {});
+        EXPECT_EQ(q, ReplaceQuestionText(longer.string(), LookAtFile(f.string()), LookAtFile(one.string()), {}));
+    }
 }
 
 // What the question says of the containers: which hold the file with unsaved
