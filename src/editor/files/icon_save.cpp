@@ -16,6 +16,7 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
+#include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -248,6 +249,22 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     } else {
         now.kind = pix::sniff::SniffFile(path);
         now.icon = ReadIconFileOnDisk(path);
+        if (now.icon) {
+            // A long file: its items are read where they lie, so what is lost
+            // is said as of a short one; what follows the items counts from
+            // the file's own directory and length.
+            const ico::IconFileParts parts = ico::ReadIconFileParts(path);
+            const auto items = ico::ReadDirectory(parts.bytes);
+            const auto onDisk = ico::ReadDirectory(parts.head);
+            if (items && onDisk && items->entries.size() == onDisk->entries.size()) {
+                LookAtItems(parts.bytes, *items, now);
+                uint64_t end = ico::kDirSize + ico::kEntrySize * onDisk->entries.size();
+                for (const ICONDIRENTRY& e : onDisk->entries)
+                    end = std::max(end, uint64_t{static_cast<uint32_t>(e.dwImageOffset)} +
+                                            static_cast<uint32_t>(e.dwBytesInRes));
+                now.bytesAfterItems = parts.length > end ? parts.length - end : 0;
+            }
+        }
     }
     return now;
 }

@@ -467,8 +467,8 @@ TEST_F(IconSave, AFileThatCannotBeReadIsSaidSo) {
 }
 
 // The look behind the replace question at an icon with a great deal after
-// its items reads its header and directory, not the whole file, and says
-// what it holds as of the same icon without them.
+// its items reads its header, directory and items, not the whole file, and
+// says what it holds as of the same icon without them, and what follows.
 TEST_F(IconSave, ALongIconFileIsLookedAtByItsHeaderAndDirectory) {
     const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
     ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
@@ -489,8 +489,16 @@ TEST_F(IconSave, ALongIconFileIsLookedAtByItsHeaderAndDirectory) {
         EXPECT_EQ(now.unreadable, "");
         ASSERT_TRUE(now.icon);
         EXPECT_EQ(now.icon->items, f == one ? 1 : 2);
+        EXPECT_EQ(now.bytesAfterItems, tail);
+        // The same words as of the icon without its tail, and the tail said.
         const std::string q = ReplaceQuestionText(longer.string(), now, LookAtFile(one.string()), {});
-        EXPECT_EQ(q, ReplaceQuestionText(longer.string(), LookAtFile(f.string()), LookAtFile(one.string()), {}));
+        std::string expected = ReplaceQuestionText(longer.string(), LookAtFile(f.string()), LookAtFile(one.string()), {});
+        const std::string said = "After its items the file holds " + std::to_string(tail) +
+                                 " bytes more; written over, they are lost.\r\n";
+        const size_t question = expected.find("Overwrite existing file?");
+        ASSERT_NE(question, std::string::npos);
+        expected.insert(question == 0 ? 0 : question - 2, question == 0 ? said + "\r\n" : said);
+        EXPECT_EQ(q, expected);
     }
 }
 
