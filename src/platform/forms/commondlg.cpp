@@ -29,10 +29,12 @@
 #include <cstdio>
 #include <utility>
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/open_dialog.h"
 #include "platform/forms/qt_bridge.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -329,6 +331,65 @@ private:
     QString typedIn_;  // the folder shown when the box was last typed in
 };
 
+// A name typed into a file dialog's name box is looked at by Qt on the
+// window's thread as it is typed (what it completes, whether it is a folder
+// or a file), and a file system that does not answer would hold the window
+// there. Each key that changes the box is first tried on a hidden copy of
+// it; the path it would then name is looked at within the limit, and a key
+// that would name a path that does not answer is not taken: the box says
+// so, and the name stays as it was.
+class TypedPathsWithin : public QObject {
+public:
+    explicit TypedPathsWithin(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        edit_ = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit_) return;
+        trial_ = new QLineEdit(&dialog);
+        trial_->hide();
+        edit_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != edit_ || e->type() != QEvent::KeyPress) return false;
+        // The text the key would leave in the box.
+        trial_->setText(edit_->text());
+        trial_->setCursorPosition(edit_->cursorPosition());
+        if (edit_->hasSelectedText()) trial_->setSelection(edit_->selectionStart(), edit_->selectionLength());
+        const auto* key = static_cast<QKeyEvent*>(e);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(trial_, &copy);
+        const QString next = trial_->text();
+        if (next == edit_->text() || next.isEmpty()) return false;
+        const std::string typed = FromQ(next);
+        const std::string path = typed[0] == '/' ? typed : FromQ(dialog_.directory().absolutePath()) + "/" + typed;
+        // The folder it names, then the name itself.
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        const Known<bool> look = AnswerWithin<bool>({"typed " + path, [folder, path] {
+            struct stat st {};
+            (void)::stat(folder.c_str(), &st);
+            return ::stat(path.c_str(), &st) == 0;
+        }});
+        if (look.IsKnown()) return false;
+        // Which of the two did not answer is asked once more at once: a
+        // folder left behind answers "not known" without a wait.
+        const Known<bool> folderNow =
+            AnswerWithin<bool>({"typed " + folder, [folder] {
+                                    struct stat st {};
+                                    return ::stat(folder.c_str(), &st) == 0;
+                                }},
+                               std::chrono::milliseconds(100));
+        MsgBox(folderNow.IsKnown() ? FileDidNotAnswer(path) : FolderDidNotAnswer(folder), vbExclamation);
+        return true;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QLineEdit* edit_ = nullptr;
+    QLineEdit* trial_ = nullptr;
+};
+
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
 // own way) with the name-only icons, and shows whole texts in its list:
 // each column of the detail view is as wide as its longest entry or its
@@ -338,6 +399,7 @@ void SetUpQtFileDialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(SharedIconProvider());
     new EscapeThroughUnaskedCompletion(dlg);
+    new TypedPathsWithin(dlg);
     if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
