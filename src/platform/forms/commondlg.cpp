@@ -6,6 +6,8 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -372,15 +374,21 @@ protected:
             return ::stat(path.c_str(), &st) == 0;
         }});
         if (look.IsKnown()) return false;
-        // Which of the two did not answer is asked once more at once: a
-        // folder left behind answers "not known" without a wait.
-        const Known<bool> folderNow =
-            AnswerWithin<bool>({"typed " + folder, [folder] {
-                                    struct stat st {};
-                                    return ::stat(folder.c_str(), &st) == 0;
-                                }},
-                               std::chrono::milliseconds(100));
-        MsgBox(folderNow.IsKnown() ? FileDidNotAnswer(path) : FolderDidNotAnswer(folder), vbExclamation);
+        // Which did not answer: the folder, or the name in it (a folder
+        // there, as its listing tells, is most often one where another file
+        // system is mounted).
+        const Known<FolderListing> listing = ListFolderWithin(folder, 100000, std::chrono::milliseconds(200));
+        if (!listing.IsKnown()) {
+            MsgBox(FolderDidNotAnswer(folder), vbExclamation);
+            return true;
+        }
+        const std::string name = path.substr(slash + 1);
+        const bool isFolder = name.empty() || std::any_of(listing.Value().entries.begin(), listing.Value().entries.end(),
+                                                          [&](const FolderEntry& e) {
+                                                              return e.name == name && e.kind == FolderEntry::Kind::Folder;
+                                                          });
+        MsgBox(name.empty() ? FolderDidNotAnswer(folder) : isFolder ? FolderDidNotAnswer(path) : FileDidNotAnswer(path),
+               vbExclamation);
         return true;
     }
 
@@ -388,6 +396,41 @@ private:
     QFileDialog& dialog_;
     QLineEdit* edit_ = nullptr;
     QLineEdit* trial_ = nullptr;
+};
+
+// Qt's file dialog reads folders on a thread of its own (that of its
+// file-system model), which a file system that does not answer holds: a
+// folder shown or completed in the dialog that holds a mount point whose
+// file system does not answer keeps that thread waiting. Destroying the
+// dialog waits for that thread, so a dialog that has closed is put away
+// hidden instead, without its owner and its callers' handlers, and is
+// destroyed once that thread has read one more folder (a small one of the
+// kernel's, which always answers): one whose thread stays held is never
+// destroyed, and no window waits for it.
+class PutAwayWhenDone {
+public:
+    explicit PutAwayWhenDone(QFileDialog& dialog) : dialog_(dialog) {}
+    ~PutAwayWhenDone() {
+        QFileDialog* dialog = &dialog_;
+        dialog->hide();
+        dialog->disconnect();
+        dialog->setParent(nullptr, dialog->windowFlags());
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QString probe = QStringLiteral("/proc/sys/fs/inotify");
+        if (!files || !QFileInfo(probe).isDir()) {
+            delete dialog;
+            return;
+        }
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [dialog, probe](const QString& path) {
+            if (path == probe) dialog->deleteLater();
+        });
+        files->setRootPath(probe);
+    }
+    PutAwayWhenDone(const PutAwayWhenDone&) = delete;
+    PutAwayWhenDone& operator=(const PutAwayWhenDone&) = delete;
+
+private:
+    QFileDialog& dialog_;
 };
 
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
@@ -458,13 +501,15 @@ FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names, const std:
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
     if (r.save) {
-        QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+        QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+        const PutAwayWhenDone away(dlg);
         QStringList names = SetUpFileDialog(dlg, r);
         if (dlg.exec() != QDialog::Accepted) return {};
         return AnswerOf(dlg, names);
     }
     // An open dialog lists every file, whatever bytes its name holds.
-    forms::OpenFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+    const PutAwayWhenDone away(dlg);
     QStringList names = SetUpFileDialog(dlg, r);
     dlg.ListNamesOfAnyBytes();
     if (dlg.exec() != QDialog::Accepted) return {};
@@ -568,7 +613,8 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 }
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
-    QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    const PutAwayWhenDone away(dlg);
     SetUpQtFileDialog(dlg);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
@@ -614,7 +660,8 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
     r.save = false;
     // Qt's own dialog (SetUpFileDialog): the platform's native one has no
     // room for a panel.
-    forms::OpenFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
+    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(nullptr, ToQ(r.title), ToQ(r.initialDir));
+    const PutAwayWhenDone away(dlg);
     QStringList names = SetUpFileDialog(dlg, r);
     dlg.ListNamesOfAnyBytes();
 

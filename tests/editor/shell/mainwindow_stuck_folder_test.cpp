@@ -11,7 +11,12 @@
 // with an on-access watch of one local file (stuck_file.h) still run.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <iostream>
 #include <map>
@@ -33,6 +38,7 @@
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/paths.h"
 #include "support/msgbox_script.h"
+#include "support/qt_dialogs.h"
 #include "support/program_with_icons.h"
 #include "support/stuck_file.h"
 #include "support/stuck_folder.h"
@@ -277,6 +283,39 @@ const Road kRoads[] = {
          t.D().Click("imgPalette_PAL(0)");
          EXPECT_TRUE(files.done());
          EXPECT_TRUE(boxes.done());
+     }},
+    {"a name typed into Save As that reaches that folder",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::string remoteFolder = pix::FolderOf(t.remote_);
+         testtools::QtDialogsInstalled qt;
+         std::string left;
+         QTimer poll;
+         poll.setInterval(20);
+         QObject::connect(&poll, &QTimer::timeout, [&] {
+             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+             if (!edit) return;
+             poll.stop();
+             // Typed key by key, as a user types it.
+             edit->clear();
+             for (const char c : remoteFolder + "/a.ico") {
+                 const QString text(QChar::fromLatin1(c));
+                 QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+                 QCoreApplication::sendEvent(edit, &press);
+                 QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+                 QCoreApplication::sendEvent(edit, &release);
+             }
+             left = edit->text().toStdString();
+             dialog->reject();
+         });
+         poll.start();
+         // The key that would name the folder is not taken; the rest are.
+         MsgBoxScript boxes({{"Reminder:", vbOK}, {pix::FolderDidNotAnswer(remoteFolder), vbOK}});
+         t.Show(4);
+         t.D().Menu("mnuFileSub", 7).Click();
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(left, remoteFolder.substr(0, remoteFolder.size() - 1) + "/a.ico");
      }},
     {"the folder picker going into that folder",
      [](StuckRoads& t0) {
