@@ -158,8 +158,9 @@ using forms::ToQ;
 // opens behind a modal window of the program (a box asked from a tool
 // dialog's handler stands over that dialog, not over the main window).
 QWidget* DialogOwner() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    // (A file dialog that has closed is hidden and put away: never an owner.)
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     const std::vector<forms::Form*> loaded = forms::LoadedForms();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
         if ((*it)->widget() && (*it)->widget()->isVisible()) return (*it)->widget();
