@@ -222,4 +222,29 @@ SameFileAnswer SameFileWithin(const std::string& held, const std::string& other,
 std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held, const std::string& other,
                                             std::chrono::milliseconds limit = kFileAnswerLimit);
 
+// The entries of a folder, as one look within `limit` found them. Whether
+// an entry is a folder comes from the listing itself, so a folder where
+// another file system is mounted (which may not answer) is listed without
+// a look into it; a link is followed, and one whose target did not answer
+// within the limit is left out.
+struct FolderEntry {
+    enum class Kind : uint8_t { File, Folder, Other };
+    std::string name;
+    Kind kind = Kind::Other;
+};
+struct FolderListing {
+    // False when the folder answered that it cannot be listed (gone, not a
+    // folder, no right to read it).
+    bool listed = false;
+    // Without "." and "..", in the order read; at most `most` of them.
+    std::vector<FolderEntry> entries;
+};
+Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 100000,
+                                      std::chrono::milliseconds limit = kFileAnswerLimit);
+
+// The words of a box about a file or folder that did not answer: the name,
+// an empty line, "The file did not answer within a second."
+std::string FileDidNotAnswer(const std::string& path);
+std::string FolderDidNotAnswer(const std::string& folder);
+
 }  // namespace pix

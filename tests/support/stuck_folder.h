@@ -11,6 +11,13 @@
 // the thread behind each request), so a test can say that the window's
 // thread never asked.
 //
+// Resume() answers, late, every request held, and all later ones at once:
+// a server that comes back.
+//
+// FailReads() makes every read of a file's bytes fail with an I/O error
+// (a disk or a server that answers, but with EIO), the files' attributes
+// still answering.
+//
 // Mounting needs /dev/fuse and the right to mount (root); where either is
 // missing, Mounted() is false and Why() says why, for the test to skip.
 #pragma once
@@ -77,6 +84,14 @@ public:
 
     // From now on no request is answered.
     void Hold() { holding_ = true; }
+    // Every request held is answered now, and every later one at once.
+    void Resume() {
+        holding_ = false;
+        const char c = 2;
+        (void)!::write(stop_[1], &c, 1);
+    }
+    // From now on every read of a file's bytes fails with EIO.
+    void FailReads() { failReads_ = true; }
     // Each answer waits `delay` first (a slow file system); zero: at once.
     void SetDelay(std::chrono::milliseconds delay) { delayMs_ = static_cast<int>(delay.count()); }
     // Every request still waiting fails, later ones find no folder there.
@@ -163,7 +178,24 @@ private:
                 if (errno == EINTR) continue;
                 return;
             }
-            if (p[1].revents) return;
+            if (p[1].revents) {
+                char c = 1;
+                (void)!::read(stop_[0], &c, 1);
+                if (c != 2) return;
+                // Resumed: the requests held are answered in their order.
+                std::vector<std::vector<uint8_t>> held;
+                {
+                    std::lock_guard lock(m_);
+                    held.swap(heldRequests_);
+                    heldCount_ = 0;
+                }
+                for (const std::vector<uint8_t>& r : held) {
+                    fuse_in_header h;
+                    std::memcpy(&h, r.data(), sizeof h);
+                    Answer(h, r.data() + sizeof h);
+                }
+                continue;
+            }
             const ssize_t n = ::read(fd_, buf.data(), buf.size());
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN || errno == ENOENT) continue;
@@ -182,6 +214,7 @@ private:
                 std::lock_guard lock(m_);
                 heldAskers_.insert(static_cast<pid_t>(in.pid));
                 ++heldCount_;
+                heldRequests_.emplace_back(buf.begin(), buf.begin() + n);
                 continue;
             }
             Answer(in, arg);
@@ -248,6 +281,7 @@ private:
                 fuse_read_in r;
                 std::memcpy(&r, arg, sizeof r);
                 if (!file) return Reply(in.unique, EISDIR);
+                if (failReads_) return Reply(in.unique, EIO);
                 const size_t from = std::min<size_t>(r.offset, file->bytes.size());
                 const size_t count = std::min<size_t>(r.size, file->bytes.size() - from);
                 Reply(in.unique, 0, file->bytes.data() + from, count);
@@ -301,9 +335,11 @@ private:
     std::string why_;
     std::thread server_;
     std::atomic<bool> holding_{false};
+    std::atomic<bool> failReads_{false};
     std::atomic<int> delayMs_{0};
     mutable std::mutex m_;
     std::set<pid_t> heldAskers_;
+    std::vector<std::vector<uint8_t>> heldRequests_;
     size_t heldCount_ = 0;
     size_t writes_ = 0;
 };

@@ -255,10 +255,10 @@ namespace {
 // Writes the made file to `path`; with `unchangedFrom`, only over a target
 // that still holds those bytes.
 pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom,
-                            bool askedOwn) {
+                            bool askedOwn, bool readOnlyTarget) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
-    if (pix::PathExists(path) && pix::IsPathProtected(path))
+    if (readOnlyTarget)
         return pix::FailWithBox("File " + pix::ShownPath(path) + " exists and which is read only.\r\n", "the target is read-only");
     pix::AtomicWriteOptions options;
     if (unchangedFrom) {
@@ -304,9 +304,25 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     // The source is looked at within the limit; one that does not answer
     // is not known to be this file, and nothing is said of it: the write's
     // own question asks before a file there is replaced.
-    if (const auto& read = store.Source;
-        read && pix::SameFileWithin(read->path, path) == pix::SameFileAnswer::Same) {
-        expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+    const auto& read = store.Source;
+    const bool overSource = read && pix::SameFileWithin(read->path, path) == pix::SameFileAnswer::Same;
+    // The target itself, within the limit too: whether it is marked
+    // read-only, and over the source what it holds now. One that does not
+    // answer is not written.
+    struct TargetNow {
+        bool readOnly = false;
+        std::optional<pix::FileFingerprint> print;
+    };
+    const pix::Known<TargetNow> target = pix::AnswerWithin<TargetNow>({path, [path, overSource] {
+        TargetNow t;
+        t.readOnly = pix::PathExists(path) && pix::IsPathProtected(path);
+        if (overSource) t.print = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+        return t;
+    }});
+    if (!target.IsKnown())
+        return pix::FailWithBox(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
+    if (overSource) {
+        expected = target.Value().print;
         if (expected != read->read && ask) {
             if (!ask(AniWrittenSinceQuestion(path))) return declined();
             askedOwn = true;
@@ -317,7 +333,7 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
             askedOwn = true;
         }
     }
-    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr, askedOwn));
+    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr, askedOwn, target.Value().readOnly));
     if (made) *made = std::move(*image);
     return {};
 }

@@ -11,6 +11,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/model/source_name.h"
@@ -185,13 +186,18 @@ void frmPixolune::OpenHandedOver(const std::string& path) {
 }
 
 void frmPixolune::OpenFileByPath(std::string path) {
-    // The name as it came: its blanks and quotes are part of it.
-    const bool exists = basWyMain::FileExists(path);
-    const NamedFileKind kind = pix::editor::NamedFileKindOnDisk(path, exists);
+    // The name as it came: its blanks and quotes are part of it. The file
+    // is looked at within the limit: one that does not answer opens nothing.
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path, true);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+        return;
+    }
+    const pix::NamedFileLook& file = look.Value();
+    const NamedFileKind kind = pix::editor::NamedFileKindOf(path, file.opens, file.content);
     if (kind == NamedFileKind::None) {
         // A named file that opens nothing says why.
-        pix::MsgBox(exists ? pix::editor::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path),
-                    vbExclamation);
+        pix::MsgBox(file.opens ? pix::editor::NamedFileRefusal(path) : file.cannotOpen, vbExclamation);
         return;
     }
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;

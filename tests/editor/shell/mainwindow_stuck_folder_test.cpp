@@ -11,6 +11,17 @@
 // with an on-access watch of one local file (stuck_file.h) still run.
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <iostream>
+#include <map>
+#include <thread>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,12 +30,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/frmDirDialog.h"
 #include "app/existing_files.h"
 #include "editor/shell/settings_file.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/paths.h"
 #include "support/msgbox_script.h"
+#include "support/qt_dialogs.h"
 #include "support/program_with_icons.h"
 #include "support/stuck_file.h"
 #include "support/stuck_folder.h"
@@ -126,6 +140,7 @@ class EachRoad : public StuckRoads, public ::testing::WithParamInterface<Road> {
 public:
     using StuckRoads::D;
     using StuckRoads::dir_;
+    using StuckRoads::Drop;
     using StuckRoads::mask4_;
     using StuckRoads::Open;
     using StuckRoads::own_;
@@ -222,6 +237,114 @@ const Road kRoads[] = {
          EXPECT_TRUE(plan.stopped);
          EXPECT_EQ(plan.Count(), 0u);
      }},
+    // A file the user names in the folder that does not answer: each road
+    // says so in the same words and opens nothing.
+    {"a file handed over by a later copy",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::string path = pix::FolderOf(t.remote_) + "/handed.ico";
+         MsgBoxScript boxes({{pix::FileDidNotAnswer(path), vbOK}});
+         t.W().HandOverCommandLine(path);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(t.Record(0).FileSpec, t.own_);
+     }},
+    {"a file dropped on a container",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         t.Drop(0, t.remote_);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(t.Record(0).FileSpec, t.own_);
+     }},
+    {"a recent file",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         t.W().AddToFileHistory(t.remote_);
+         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         t.D().Menu("mnuFileHistory", 1).PerformClick();
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(t.Record(0).FileSpec, t.own_);
+     }},
+    {"File > Open of a file there",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         t.Open(t.remote_);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(t.Record(0).FileSpec, t.own_);
+     }},
+    {"a palette file there",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::string path = pix::FolderOf(t.remote_) + "/colours.pal";
+         pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(path)};
+         MsgBoxScript boxes({{pix::FileDidNotAnswer(path), vbOK}});
+         t.D().Menu("mnuPaletteSub", 2).PerformClick();
+         t.D().Click("imgPalette_PAL(0)");
+         EXPECT_TRUE(files.done());
+         EXPECT_TRUE(boxes.done());
+     }},
+    {"a name typed into Save As that reaches that folder",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::string remoteFolder = pix::FolderOf(t.remote_);
+         testtools::QtDialogsInstalled qt;
+         std::string left;
+         QTimer poll;
+         poll.setInterval(20);
+         QObject::connect(&poll, &QTimer::timeout, [&] {
+             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+             if (!edit) return;
+             poll.stop();
+             // Typed key by key, as a user types it.
+             edit->clear();
+             for (const char c : remoteFolder + "/a.ico") {
+                 const QString text(QChar::fromLatin1(c));
+                 QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+                 QCoreApplication::sendEvent(edit, &press);
+                 QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+                 QCoreApplication::sendEvent(edit, &release);
+             }
+             left = edit->text().toStdString();
+             dialog->reject();
+         });
+         poll.start();
+         // The key that would name the folder is not taken; the rest are.
+         MsgBoxScript boxes({{"Reminder:", vbOK}, {pix::FolderDidNotAnswer(remoteFolder), vbOK}});
+         t.Show(4);
+         t.D().Menu("mnuFileSub", 7).Click();
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(left, remoteFolder.substr(0, remoteFolder.size() - 1) + "/a.ico");
+     }},
+    {"the folder picker going into that folder",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::string remoteFolder = pix::FolderOf(t.remote_);
+         gDialogText = "*.ico";
+         std::string shownAfter;
+         bool listed = false;
+         MsgBoxScript boxes({{pix::FolderDidNotAnswer(remoteFolder), vbOK}});
+         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+             auto& picker = static_cast<frmDirDialog&>(f);
+             // The folder that holds it is shown: the folder is listed there
+             // as a folder, and a double click on it goes in.
+             picker.SetDirPath(t.dir_.string());
+             for (int i = 0; i < picker.DirListBox1.ListCount(); ++i)
+                 if (picker.DirListBox1.List(i).find("remote") != std::string::npos) {
+                     listed = true;
+                     picker.DirListBox1.SetListIndex(i);
+                     picker.DirListBox1.DblClick();
+                 }
+             shownAfter = picker.DirPath();
+             f.Unload();
+         });
+         frmDirDialog::SelectDir("Choose", t.dir_.string());
+         pix::forms::OnNextModalShow(nullptr);
+         EXPECT_TRUE(listed);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(shownAfter, t.dir_.string()) << "the folder shown stays";
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, EachRoad, ::testing::ValuesIn(kRoads), [](const auto& info) {
@@ -259,6 +382,127 @@ TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
         for (const auto& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
         EXPECT_EQ(stuck_->WritesAsked(), 0u);
         stuck_->SetDelay(0ms);
+    }
+}
+
+// File > Exit, Yes, while the look at the folder is still out: the window
+// closes then and there. When the folder answers later, the answers left
+// behind go nowhere: nothing is written, to that folder or anywhere else.
+TEST_F(StuckRoads, ExitWhileALookIsOutWritesNothingLate) {
+    stuck_->Hold();
+    {
+        MsgBoxScript boxes({{"did not answer within a second", vbYes}});
+        WindowHeartbeat beat([this] { stuck_->Release(); });
+        D().Menu("mnuFileExit").Click();
+        beat.Stop();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_LT(beat.LongestHeld(), kHeldAtMost);
+    }
+    ASSERT_FALSE(W().IsLoaded()) << "Yes closes the window";
+    ASSERT_GT(stuck_->Held(), 0u) << "the look is still out";
+    // What the local files hold when the window has closed (the folder
+    // that holds is not gone into).
+    const auto localFiles = [this] {
+        std::map<std::string, std::vector<uint8_t>> out;
+        for (auto it = fs::recursive_directory_iterator(dir_); it != fs::recursive_directory_iterator(); ++it) {
+            if (it->path() == dir_ / "remote") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file()) out[it->path().string()] = testtools::ReadBytes(it->path().string());
+        }
+        return out;
+    };
+    const std::map<std::string, std::vector<uint8_t>> files = localFiles();
+    // The folder answers every request it held, late.
+    stuck_->Resume();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (stuck_->Held() > 0 || pix::answers::Keys().IsOpen("identity of " + remote_)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the looks left behind never came back";
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(10ms);
+    }
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(stuck_->WritesAsked(), 0u) << "nothing is written to the folder";
+    EXPECT_EQ(localFiles(), files) << "a local file was written or made late";
+    EXPECT_FALSE(W().IsLoaded());
+}
+
+// Ctrl+S on an icon whose file can no longer be written over as it is:
+// the box names the file and says why, then Save As opens (here cancelled).
+class SaveWhy : public roadtest::ProgramWithIcons {
+protected:
+    SaveWhy() : ProgramWithIcons("mainwindow_save_why") {}
+    void TearDown() override {
+        if (stuck_) stuck_->Release();
+        ProgramWithIcons::TearDown();
+    }
+    std::unique_ptr<StuckFolder> stuck_;
+};
+
+TEST_F(SaveWhy, CtrlSSaysWhyBeforeSaveAs) {
+    const struct {
+        const char* name;
+        // Makes the trouble for the icon opened from `path`.
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    } cases[] = {
+        {"its file is gone", [](const std::string& path) { fs::remove(path); }, "is gone"},
+        {"a named pipe now stands there",
+         [](const std::string& path) {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         },
+         "cannot be read (it is not a regular file)"},
+        {"a folder now stands there",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         "cannot be read (it is a folder)"},
+        {"reading it fails with an I/O error", [this](const std::string&) { stuck_->FailReads(); },
+         "cannot be read (Input/output error)"},
+    };
+    int container = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = (dir_ / ("case" + std::to_string(container) + ".ico")).string();
+        if (std::string(c.why).find("Input/output") != std::string::npos) {
+            fs::create_directories(dir_ / "failing");
+            stuck_ = std::make_unique<StuckFolder>((dir_ / "failing").string(),
+                                                   std::map<std::string, std::vector<uint8_t>>{
+                                                       {"one.ico", testtools::ReadBytes(pal8_)}});
+            if (!stuck_->Mounted()) {
+                std::cout << "[  SKIPPED ] " << c.name << ": " << stuck_->Why() << "\n";
+                continue;
+            }
+            path = stuck_->PathOf("one.ico");
+        } else {
+            fs::copy_file(pal8_, path);
+        }
+        Show(container);
+        {
+            MsgBoxScript quiet;
+            W().OpenFileByPath(path);
+        }
+        ASSERT_EQ(W().Workspace().Record(container).FileSpec, path);
+        c.make(path);
+        pix::test::DialogScript files({pix::test::DialogAnswer::Cancel(pix::test::DialogAnswer::File)});
+        size_t dialogsBeforeBox = 99;
+        MsgBoxScript boxes({{"Choose where to save the icon.", vbOK, [&] { dialogsBeforeBox = files.fileRequests.size(); }}});
+        D().Key("", Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt,
+                  pix::ShownPath(path) + "\r\n\r\nThe icon's file " + c.why + ". Choose where to save the icon.");
+        EXPECT_EQ(dialogsBeforeBox, 0u) << "the box comes before Save As";
+        ASSERT_EQ(files.fileRequests.size(), 1u) << "Save As opens after the box";
+        EXPECT_TRUE(files.fileRequests[0].save);
+        EXPECT_TRUE(files.done());
+        ++container;
     }
 }
 

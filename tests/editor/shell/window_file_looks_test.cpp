@@ -44,12 +44,17 @@ const Allowed kAllowed[] = {
     {"editor/files/frmPixolune_save.cpp", 4, "inside Ctrl+S's and Save As's questions"},
     {"editor/files/frmPixolune_multisave.cpp", 1, "inside Replacement's question"},
     {"editor/colour/inquiry_report.cpp", 2, "inside the Properties question"},
+    {"editor/files/icons_list.cpp", 3, "FolderEntries, asked within the limit by the Icons List"},
+    {"editor/ani/ani_save.cpp", 3, "inside the animated cursor's save question about its target"},
+    {"app/named_file.cpp", 2, "LookAtNamedFile's question about a file the user names"},
     {"app/dialog_places.cpp", 7, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
     {"app/existing_files.cpp", 1, "LookAtNames, asked folder by folder by AskBeforeWritingFiles"},
     {"app/main_window_services.cpp", 3, "IsHeldFile for callers that looked already; the name compared as text"},
     // The program's own files and folders (settings, temporary files handed
     // back by its dialogs, its help and memo), which lie in its data,
-    // temporary and program folders.
+    // temporary and program folders: the settings are read and written
+    // whole by the INI code on the window's thread, and the temporary files
+    // lie in the private temporary folder the program made at its start.
     {"editor/shell/settings_file.cpp", 3, "the settings file in the data folder"},
     {"editor/files/frmPixolune_extract.cpp", 2, "the temporary file an extractor hands back"},
     {"editor/files/frmPixolune_file.cpp", 1, "the temporary file a dialog hands back"},
@@ -57,22 +62,14 @@ const Allowed kAllowed[] = {
     {"app/frmWyAbout.cpp", 1, "the system memo in the data folder"},
     {"app/basWyMain_start.cpp", 2, "the working folder of the start"},
     {"app/clsWyRC4.cpp", 2, "the memo's files in the data folder"},
-    // The file or folder the user names, drops or picks at this moment (the
-    // command reads or lists it next anyway).
-    {"editor/shell/frmPixolune_lifecycle.cpp", 2, "a file named on a command line or handed over"},
-    {"editor/shell/frmPixolune_settings.cpp", 5, "a recent file chosen in the menu; the help file"},
-    {"editor/shell/frmPixolune_icons.cpp", 2, "a file dropped on a container"},
-    {"editor/files/icon_open.cpp", 1, "the file being opened"},
-    {"editor/files/icons_list.cpp", 3, "the folder the Icons List shows"},
-    {"editor/files/frmPixolune_iconslist_load.cpp", 2, "an entry of the Icons List chosen"},
-    {"editor/files/frmPixolune_iconslist_print.cpp", 1, "the Icons List's source printed"},
-    {"editor/ani/ani_save.cpp", 3, "the name chosen to save the animated cursor"},
-    {"editor/colour/frmPixolune_colour.cpp", 2, "a palette file chosen"},
-    {"editor/colour/frmPixolune_inquiry.cpp", 3, "a file chosen for the header check"},
-    {"app/clsWyDialog.cpp", 3, "the file chosen in an open dialog"},
-    {"app/preview_loader.cpp", 4, "the file the open dialog's preview shows"},
-    {"app/frmDirDialog.cpp", 8, "the folder the folder picker shows"},
-    {"app/frmWyDialogEx.cpp", 3, "the file the open dialog's preview shows"},
+    // The kernel's table of mounts, which no file system holds up.
+    {"app/frmDirDialog.cpp", 1, "/proc/mounts, the folder picker's drives"},
+    // Reads that follow a look within the limit: the icon reader reads the
+    // file being opened once the look at it answered, and the open dialog's
+    // preview its file (a file system that stops answering between the look
+    // and the read still holds the read).
+    {"editor/files/icon_open.cpp", 1, "the file being opened, read after the look within the limit"},
+    {"app/preview_loader.cpp", 4, "the file the open dialog's preview shows, read after its look answered"},
 };
 
 // The looks of a source file, comments left out.
