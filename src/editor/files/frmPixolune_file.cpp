@@ -12,6 +12,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "iconfile/ico_format.h"
 #include "platform/vb.h"
@@ -39,9 +40,25 @@ const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
                                bool addToHistory, const RecordLabel& label, int target) {
     LoadStoppedAtQuestion = false;
-    const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
+    // The file is read (its header, directory and items) off the window's
+    // thread, within the limit, with the reason of a refusal: a file system
+    // that is slow or does not answer never holds the window.
+    struct Planned {
+        ed::IconOpenPlan plan;
+        std::string refusal;
+    };
+    pix::Known<Planned> planned = pix::AnswerWithin<Planned>({path, [=] {
+        Planned p{ed::PlanIconOpen(path, showMessages, forceList, fileType), {}};
+        if (!p.plan.valid) p.refusal = ed::IconOpenRefusal(p.plan);
+        return p;
+    }});
+    if (!planned.IsKnown()) {
+        if (showMessages) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+        return false;
+    }
+    const ed::IconOpenPlan plan = std::move(planned.Value().plan);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path, ed::IconOpenRefusal(plan)), kInfoBox);
+        if (showMessages) pix::MsgBox(InvalidText(path, planned.Value().refusal), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;

@@ -132,7 +132,9 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
     ico::IconFileParts file = ico::ReadIconFileParts(path);  // a file that cannot be read gives no bytes
-    const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor);
+    // The probe may run off the window's thread: its headers stay here.
+    win::BITMAPINFOHEADER looked{};
+    const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor, looked);
     IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
     plan.dir = dir;
     // Kept for the decode, or for the reason a refusal gives.

@@ -353,6 +353,28 @@ INSTANTIATE_TEST_SUITE_P(Roads, EachRoad, ::testing::ValuesIn(kRoads), [](const 
     return n;
 });
 
+// An icon on a folder that answers each request slowly opens into its
+// container, the window's thread running its events while the file is read.
+TEST_F(StuckRoads, AnIconOnASlowFolderOpensWithoutHoldingTheWindow) {
+    fs::create_directories(dir_ / "slow");
+    StuckFolder slow((dir_ / "slow").string(), {{"one.ico", testtools::ReadBytes(pal8_)}});
+    if (!slow.Mounted()) GTEST_SKIP() << slow.Why();
+    const std::string path = slow.PathOf("one.ico");
+    slow.SetDelay(40ms);
+    Show(1);
+    {
+        WindowHeartbeat beat([&slow] { slow.Release(); });
+        MsgBoxScript quiet;
+        Open(path);
+        beat.Stop();
+        EXPECT_LT(beat.LongestHeld(), kHeldAtMost) << "the window's thread waited that long without its events";
+    }
+    slow.SetDelay(0ms);
+    EXPECT_EQ(Record(1).FileSpec, path);
+    EXPECT_EQ(slow.WritesAsked(), 0u);
+    slow.Release();
+}
+
 // The item taken from the file, replaced through Replacement while the
 // file's folder answers slowly or not at all: the look at the file runs
 // out of time, and the road says so and stops. No item is proposed on a

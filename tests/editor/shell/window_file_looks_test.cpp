@@ -39,6 +39,7 @@ struct Allowed {
 const Allowed kAllowed[] = {
     // Inside questions to the layer: the work of a question runs on its own
     // thread, and the window waits for it within the limit.
+    {"editor/files/icon_open.cpp", 1, "PlanIconOpen and IconOpenRefusal, asked within the limit by LoadIconFile"},
     {"editor/model/kept_file.cpp", 1, "ReadKeptFile, asked by CheckKeptFiles"},
     {"editor/files/icon_save.cpp", 3, "LookAtFile and CanWrite, asked within the limit by the roads"},
     {"editor/files/frmPixolune_save.cpp", 4, "inside Ctrl+S's and Save As's questions"},
@@ -64,11 +65,9 @@ const Allowed kAllowed[] = {
     {"app/clsWyRC4.cpp", 2, "the memo's files in the data folder"},
     // The kernel's table of mounts, which no file system holds up.
     {"app/frmDirDialog.cpp", 1, "/proc/mounts, the folder picker's drives"},
-    // Reads that follow a look within the limit: the icon reader reads the
-    // file being opened once the look at it answered, and the open dialog's
-    // preview its file (a file system that stops answering between the look
+    // Reads that follow a look within the limit: the open dialog's preview
+    // reads its file (a file system that stops answering between the look
     // and the read still holds the read).
-    {"editor/files/icon_open.cpp", 1, "the file being opened, read after the look within the limit"},
     {"app/preview_loader.cpp", 4, "the file the open dialog's preview shows, read after its look answered"},
 };
 
