@@ -87,13 +87,16 @@ void ReadEach(const std::string& icon, const std::string& cursor, const pix::Byt
              return overlap ? std::string("two items overlap") : why;
          },
          "two items overlap"},
-        {"the main window's rewriting of multi-item files",
+        {"the main window's rewriting of multi-item files, which reads as the manager does",
          [&] {
              pix::editor::IconFileImage image;
              const auto read = pix::editor::ReadIconDirectory(icon, image);
-             return read ? std::string("read") : read.reason();
+             if (read) return std::string("read");
+             const std::string why = read.reason();
+             const bool overlap = why.rfind("items ", 0) == 0 && why.find(" overlap") == why.size() - 8;
+             return overlap ? std::string("two items overlap") : why;
          },
-         "the items' data overlap: together they hold more bytes than the file"},
+         "two items overlap"},
         {"the any-file scanner, which reads no directory",
          [&] {
              const auto found = pix::extract::ScanBytesForIcons(iconBytes.data(), iconBytes.size(), 2);

@@ -52,10 +52,12 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
         if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
             return Fail("File is read-only", refusal);
     }
-    // Only over the bytes this rewrite read.
+    // Only over the file as this rewrite read it: its header, directory and
+    // items, looked at again where they lie.
     pix::AtomicWriteOptions options;
-    options.unchangedFrom = &image.Read;
-    options.unchangedBudget = ico::kMaxIconFileBytes;
+    options.unchangedCheck = [listed = image.Listing](const std::string& target) {
+        return ico::CheckListingUnchanged(target, listed);
+    };
     options.rewritesListed = true;
     if (auto done = pix::WriteFileAtomic(path, out, options); !done) {
         if (pix::IsChangedSinceListed(done)) return ChangedOnDisk(path);
@@ -87,7 +89,7 @@ void IconFileImage::Clear() {
     Entries.clear();
     Blocks.clear();
     IconDir.idCount = 0;
-    Read = {};
+    Listing = {};
 }
 
 pix::Bytes IconFileImage::Serialize() {
@@ -108,38 +110,20 @@ pix::Bytes IconFileImage::Serialize() {
 }
 
 pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& image) {
-    auto fail = [&](const std::string& reason) {
+    // The header, the directory and each item where it lies, once: what a
+    // file holds after or between its items is not read (a rewrite drops
+    // it). Every item is checked against the file before any is read, and
+    // no two may share a byte.
+    ico::ItemListing listing;
+    if (auto read = ico::ReadItemListing(path, listing); !read) {
         image.Clear();
-        return pix::Fail(reason);
-    };
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return fail("cannot read the file");
-    auto directory = ico::ReadDirectory(file);
-    if (!directory) return fail(directory.reason());
-    const ico::Directory& d = *directory;
-    // Every block is checked against the file before any is copied; blocks
-    // that overlap (entries naming the same bytes) would be copied once for
-    // each, so together they may hold no more than the file.
-    uint64_t blocks = 0;
-    for (size_t i = 0; i < d.entries.size(); ++i) {
-        const ICONDIRENTRY& e = d.entries[i];
-        if (e.dwBytesInRes < 1) return fail("entry " + std::to_string(i) + " has no bytes");
-        if (e.dwImageOffset < 0 || !pix::InRange(file.size(), static_cast<uint32_t>(e.dwImageOffset),
-                                                 static_cast<uint32_t>(e.dwBytesInRes)))
-            return fail("entry " + std::to_string(i) + " lies beyond the end of the file");
-        blocks += static_cast<uint32_t>(e.dwBytesInRes);
+        return pix::Fail(read.reason());
     }
-    if (blocks > file.size()) return fail("the items' data overlap: together they hold more bytes than the file");
-    image.IconDir = d.dir;
-    image.Entries = d.entries;
-    image.Read = pix::FingerprintOf(file);
-    image.Listing = ico::ListingPrintOf(file).value_or(pix::FileFingerprint{});
-    image.Blocks.assign(d.entries.size(), {});
-    for (size_t i = 0; i < d.entries.size(); ++i) {
-        const auto at = file.begin() + d.entries[i].dwImageOffset;
-        image.Blocks[i].assign(at, at + d.entries[i].dwBytesInRes);
-    }
-    return d.dir.idCount;
+    image.IconDir = listing.dir;
+    image.Entries = std::move(listing.entries);
+    image.Blocks = std::move(listing.items);
+    image.Listing = listing.print;
+    return image.IconDir.idCount;
 }
 
 pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha,

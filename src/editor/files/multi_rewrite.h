@@ -31,10 +31,8 @@ struct IconFileImage {
     ICONDIR IconDir;
     std::vector<ICONDIRENTRY> Entries;
     std::vector<pix::Bytes> Blocks;
-    // The file's bytes as they were read.
-    pix::FileFingerprint Read;
     // What it held as a list of items (ico::ListingPrint): what a listed
-    // file is compared with.
+    // file, and the file at the rewrite, are compared with.
     pix::FileFingerprint Listing;
 
     void Clear();
@@ -44,9 +42,10 @@ struct IconFileImage {
 };
 
 // Reads header, entries and blocks of an ICO or CUR file into `image`
-// (`IconFileImage`): idCount (at least 1) on success; on failure the image
-// is emptied. No question is asked and PNG blocks are read like any other;
-// entries may lie in any order.
+// (`IconFileImage`), each where it lies (ico::ReadItemListing): idCount (at
+// least 1) on success; on failure the image is emptied. No question is
+// asked and PNG blocks are read like any other; entries may lie in any
+// order, but no two may share a byte.
 pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& image);
 
 // The icon being edited as one entry: its directory entry (which describes

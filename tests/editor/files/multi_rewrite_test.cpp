@@ -11,6 +11,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/kept_file.h"
+#include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
 #include "platform/fileio.h"
@@ -146,6 +147,39 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
         EXPECT_EQ(res.error().message,
                   pix::ShownPath(r.file.string()) + "\r\n\r\n" + r.message + "\r\n" + r.why);
         EXPECT_EQ(testtools::ReadBytes(r.file.string()), bytes);
+    }
+}
+
+// A file that carries a great deal after its items is rewritten from its
+// header, directory and items, read where they lie: the rewrite reads a
+// few KB of it, not the whole file, and what followed the items is dropped.
+TEST_F(MultiRewrite, AFileWithMuchAfterItsItemsIsRewrittenFromItsItemsAlone) {
+    const fs::path cur = dir_ / "two.cur";
+    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png")));
+    const uint64_t tail = uint64_t{64} << 20;
+    const struct {
+        const char* name;
+        fs::path file;
+        std::function<RewriteResult(const std::string&)> rewrite;
+        size_t items;
+    } cases[] = {
+        {"an item replaced", ico_, [this](const std::string& p) { return ReplaceEntryInFile(p, 2, item_); }, 4},
+        {"an item inserted", ico_, [this](const std::string& p) { return InsertEntryInFile(p, 1, item_); }, 5},
+        {"a cursor added", cur, [this](const std::string& p) { return AppendCursorEntry(p, item_, 5, 6); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path longer = dir_ / ("long-" + c.file.filename().string());
+        fs::copy_file(c.file, longer, fs::copy_options::overwrite_existing);
+        const auto items = PyBlocks(longer, dir_ / "items");
+        fs::resize_file(longer, fs::file_size(c.file) + tail);
+        const uint64_t before = testtools::BytesReadSoFar();
+        const RewriteResult r = c.rewrite(longer.string());
+        EXPECT_LT(testtools::BytesReadSoFar() - before, uint64_t{4} << 20);
+        ASSERT_TRUE(r.ok()) << r.error().message << " " << r.reason();
+        EXPECT_LT(fs::file_size(longer), uint64_t{1} << 20) << "what followed the items is gone";
+        EXPECT_EQ(IcoList(longer).size(), c.items);
+        EXPECT_EQ(PyBlocks(longer, dir_ / "after").front(), items.front()) << "the first item is kept as it was";
     }
 }
 
