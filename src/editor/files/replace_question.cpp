@@ -25,6 +25,13 @@ std::string Capital(std::string s) {
     return s;
 }
 
+// A number of bytes as a reader takes it in: "1 byte", "4,096 bytes".
+std::string ByteCount(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits + (n == 1 ? " byte" : " bytes");
+}
+
 std::string Count(int32_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -132,8 +139,7 @@ std::string WhatIsLost(const FileOnDiskNow& now, const FileOnDiskNow& written) {
             q = holds + "it holds " + BeingSaved(written) + " in their place.";
         }
         if (now.bytesAfterItems > 0)
-            q += std::string(q.empty() ? "" : kNl) + "After its items the file holds " +
-                 Count(static_cast<int32_t>(std::min<uint64_t>(now.bytesAfterItems, INT32_MAX)), "byte", "bytes") +
+            q += std::string(q.empty() ? "" : kNl) + "After its items the file holds " + ByteCount(now.bytesAfterItems) +
                  " more; written over, they are lost.";
     } else if (now.aniFrames > 0) {
         q = "The file is an animated cursor of " + Count(now.aniFrames, "frame", "frames") + "; written over, " +

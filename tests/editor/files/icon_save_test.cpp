@@ -24,6 +24,14 @@ using namespace pix::editor;
 
 namespace {
 
+// A number of bytes as the question gives it: "6,318".
+std::string Grouped(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+
 class IconSave : public ScratchTest {
 protected:
     IconSave() : ScratchTest("save20") {}
@@ -404,7 +412,7 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
          "The file holds 2 icons; written over, all 2 are replaced by the 3 icons being saved."},
         {"the two icons and one more over two icons", two, more, ""},
         {"one icon over itself with more bytes after it", trailing, one,
-         "After its items the file holds " + std::to_string(second.size()) +
+         "After its items the file holds " + Grouped(second.size()) +
              " bytes more; written over, they are lost."},
         {"two frames over an animated cursor of three", ani3, ani2,
          "The file is an animated cursor of 3 frames; written over, its frames are replaced by the 2 frames being "
@@ -493,7 +501,7 @@ TEST_F(IconSave, ALongIconFileIsLookedAtByItsHeaderAndDirectory) {
         // The same words as of the icon without its tail, and the tail said.
         const std::string q = ReplaceQuestionText(longer.string(), now, LookAtFile(one.string()), {});
         std::string expected = ReplaceQuestionText(longer.string(), LookAtFile(f.string()), LookAtFile(one.string()), {});
-        const std::string said = "After its items the file holds " + std::to_string(tail) +
+        const std::string said = "After its items the file holds " + Grouped(tail) +
                                  " bytes more; written over, they are lost.\r\n";
         const size_t question = expected.find("Overwrite existing file?");
         ASSERT_NE(question, std::string::npos);

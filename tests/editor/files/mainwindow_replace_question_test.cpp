@@ -32,6 +32,14 @@
 
 namespace {
 
+// A number of bytes as the question gives it: "6,318".
+std::string Grouped(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+
 namespace fs = std::filesystem;
 using icotest::Q;
 using pix::test::DialogAnswer;
@@ -444,7 +452,7 @@ TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
          }},
         {"File > Save As over an icon with another icon file after it", (dir_ / "user" / "appended.ico").string(), "",
          {}, [](ReplaceQuestionRoads& t, const std::string& p) { t.SaveAs(7, p); },
-         {"After its items the file holds " + std::to_string(second.size()) +
+         {"After its items the file holds " + Grouped(second.size()) +
           " bytes more; written over, they are lost."},
          [](const std::string& t) {
              // The one icon written, and nothing after it.
