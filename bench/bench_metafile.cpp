@@ -551,6 +551,18 @@ const SlowShapeRow kSlowShapeRows[] = {
     {"BM_SlowPolyDraw16_656593", "polydraw16-656593.emf", [] { return shapes::HugePolyDraw16(656593); }},
     {"BM_SlowFontNames5176", "font-names.emf", [] { return shapes::FontNames(5176); }},
     {"BM_SlowTurnedText20000", "turned-text-20000.emf", [] { return shapes::TurnedLongText(20000); }},
+    // Glyphs far larger than the picture: 249,000 records of one "W" in a
+    // smooth font of 30,000 units, as EXTTEXTOUTW and as SMALLTEXTOUT, and
+    // of 2,048 pixels turned by 45 degrees; opaque text cells; a POLYDRAW16
+    // of short segments, as a curve plotted point by point.
+    {"BM_SlowHugeGlyphs249000", "huge-glyphs.emf", [] { return shapes::HugeGlyphs(249000, false, -30000, shapes::kSide); }},
+    {"BM_SlowHugeSmallGlyphs249000", "huge-small-glyphs.emf",
+     [] { return shapes::HugeGlyphs(249000, true, -30000, shapes::kSide); }},
+    {"BM_SlowTurnedGlyphs2048", "turned-glyphs.emf",
+     [] { return shapes::HugeGlyphs(249000, false, -2048, shapes::kSide, 450); }},
+    {"BM_SlowOpaqueTextCells249000", "opaque-cells.emf", [] { return shapes::OpaqueTextCells(249000); }},
+    {"BM_SlowShortSegmentPolyDraw16_656593", "polydraw16-short.emf",
+     [] { return shapes::ShortSegmentPolyDraw16(656593); }},
 };
 
 void RegisterSlowShapeRows() {

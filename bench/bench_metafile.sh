@@ -129,3 +129,8 @@ slow "EMF, 100 thin concentric circles, drawn" BM_SlowConcentricCircles100
 slow "EMF, one POLYDRAW16 of 656,593 points" BM_SlowPolyDraw16_656593
 slow "EMF, 5,176 fonts of as many missing face names" BM_SlowFontNames5176
 slow "EMF, one text of 20,000 characters turned by 45 degrees" BM_SlowTurnedText20000
+slow "EMF, 249,000 EXTTEXTOUTW of one smooth W of 30,000 units" BM_SlowHugeGlyphs249000
+slow "EMF, 249,000 SMALLTEXTOUT of one smooth W of 30,000 units" BM_SlowHugeSmallGlyphs249000
+slow "EMF, 249,000 texts of one smooth W of 2,048 pixels turned by 45 degrees" BM_SlowTurnedGlyphs2048
+slow "EMF, 249,000 opaque text cells" BM_SlowOpaqueTextCells249000
+slow "EMF, one POLYDRAW16 of 656,593 points of short segments" BM_SlowShortSegmentPolyDraw16_656593

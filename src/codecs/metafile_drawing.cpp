@@ -283,10 +283,11 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.
     SIZE cell{};
-    bool priced = Work(work::kCall + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar + FontPrice());
+    bool priced = Work(work::kCall + MeasurePrice(utf8) + FontPrice());
     if (priced) {
         GetTextExtentPoint32(dc_, utf8, &cell);
-        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0);
+        const POINT ref = (dc_->textAlign & TA_UPDATECP) ? dc_->pos : POINT{p.x, p.y};
+        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0, ref);
         if (opaque) price += FillPrice(box, 1, false);
         if (clip)
             price += 2 * clipSpans * work::kSpanBuilt + (int64_t{cut.bottom} - cut.top + clipSpans) * work::kSpanMerge;

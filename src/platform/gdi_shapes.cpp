@@ -286,6 +286,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
         line.clear(), steps.clear();
         POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+        if (a.x != b.x || a.y != b.y) CountWork(work::kSegment);
         ThinLine(a, b, line, lim, &steps);
         if (!pat) {
             Spans t = PointSpans(line);

@@ -202,9 +202,10 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
          "reading.wmf", 0.25},
         {"reading and mapping 3,000,000 points", pix::LoadPhase::Points,
          [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 3000000); }, "points.emf"},
-        {"glyph outlines of text drawn into a path", pix::LoadPhase::Text, [] { return shapes::TextInPath(50000); },
+        // The text renderer's work is the drawing's while a metafile plays.
+        {"glyph outlines of text drawn into a path", pix::LoadPhase::Drawing, [] { return shapes::TextInPath(50000); },
          "outlines.emf"},
-        {"laying out and drawing long text", pix::LoadPhase::Text, [] { return shapes::LongText(490000); },
+        {"laying out and drawing long text", pix::LoadPhase::Drawing, [] { return shapes::LongText(490000); },
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
          [] { return shapes::WmfStretchDib(2800); }, "drawing.wmf"},
