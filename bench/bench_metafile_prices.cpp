@@ -244,7 +244,7 @@ std::vector<Kind> Kinds() {
         k.push_back(Kind{name, shapes::HugeGlyphs(side == 816 ? 40 : 300, false, -30000, side, escapement, smooth),
                          false, side});
     }
-    k.push_back(Kind{"5,176 fonts of as many missing faces", shapes::FontNames(300), false, shapes::kSide});
+    k.push_back(Kind{"300 fonts of as many missing faces", shapes::FontNames(300), false, shapes::kSide});
     return k;
 }
 

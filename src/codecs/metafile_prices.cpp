@@ -94,8 +94,9 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const int64_t cols = Kept(box.left, box.right, t.right, margin);
     const int64_t onRows = Kept(box.top, box.bottom, t.bottom, 0), onCols = Kept(box.left, box.right, t.right, 0);
     const int64_t pixels = onCols * onRows;
-    // The footprint, a rounded box row by row.
-    int64_t price = work::kCall + rows * work::kCurveRow;
+    // The footprint, a rounded box row by row (a rectangle's rows are
+    // copied).
+    int64_t price = work::kCall + rows * (kind == Shape::Rectangle ? work::kSpanBuilt : work::kCurveRow);
     if (!pen && !arc) return price + (fills ? FillPrice(box) : 0);
     // The outline is peeled off the footprint a pen pixel at a time (a
     // rectangle at once) until nothing is left; the inside takes the brush,
@@ -212,8 +213,7 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
             }
             // Dashed, the dashes take their part of the band, and each its
             // ends: the rows and pixels of a pen's width around them.
-            const int64_t length = std::abs(int64_t{b.x} - a.x) + std::abs(int64_t{b.y} - a.y);
-            const int64_t walked = std::min(length, reach);
+            const int64_t walked = std::min(static_cast<int64_t>(std::min(std::ceil(along), 9e18)), reach);
             const int64_t dashes = on * walked / (period * pen) + on, ends = std::min(2 * pad + 1, H + 2 * margin);
             pieces += walked / pen + 2;
             rows += r * inked / period + 1 + dashes * ends;
