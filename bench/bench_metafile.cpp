@@ -159,6 +159,8 @@ double gStopMs = 0;
 // The work the load counted, in millions of units, and its phase of most.
 double gWorkM = 0;
 const char* gMostPhase = "";
+// The phase the load's thread was in when it saw its stop (-1: none).
+int gSeenAt = -1;
 // When positive, the waiter presses Cancel once the load has run this long.
 std::chrono::milliseconds gCancelAfter{0};
 void Turn() {
@@ -183,6 +185,7 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     if (!job.poll()) loop.exec();
     Turn();
     if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+    gSeenAt = job.guard().workAtStop() < 0 ? -1 : static_cast<int>(job.guard().phaseAtStop());
     const pix::LoadGuard& g = job.guard();
     gWorkM = static_cast<double>(g.work()) / 1e6;
     static const char* const kPhases[] = {"reading", "points", "text", "drawing", "copying"};
@@ -488,9 +491,9 @@ void OnEveryScreen(benchmark::State& state, const std::string& path) {
 // the window's thread was held instead (set as the row's time); with `busy`
 // the whole load beside three busy loops on its core, whose verdict must be
 // the one of a load on an idle core; with `screens` the load on each of
-// kScreens, whose verdicts must be the same; with `cancel` the time from
-// Cancel, pressed 100 ms into the load, to the end of its work (set as the
-// row's time; 0 when the load ended before).
+// kScreens, whose verdicts must be the same; with `cancel` the longest time
+// from Cancel, pressed 20, 50, 100, 200, 400 or 800 ms into the load, to the
+// end of its work (set as the row's time; 0 for a load that ended before).
 enum class ShapeRow { Load, Stall, Busy, Screens, Cancel };
 void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
@@ -502,13 +505,29 @@ void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) 
         pix::SetLoadWaiter(nullptr);
         return;
     }
+    if (kind == ShapeRow::Cancel) {
+        // Cancel at several moments of the load, each in a phase of its
+        // own: the longest stop.
+        for (auto _ : state) {
+            double longest = 0;
+            std::string verdict;
+            for (const int ms : {20, 50, 100, 200, 400, 800}) {
+                gCancelAfter = std::chrono::milliseconds(ms);
+                verdict = ConverterLoad(path).first;
+                longest = std::max(longest, gStopMs);
+                state.counters["stop_ms_" + std::to_string(ms)] = gStopMs;
+                state.counters["seen_in_" + std::to_string(ms)] = gSeenAt;
+            }
+            gCancelAfter = std::chrono::milliseconds(0);
+            state.SetIterationTime(longest / 1000);
+            state.SetLabel(verdict + " (" + gMostPhase + ")");
+        }
+        pix::SetLoadWaiter(nullptr);
+        return;
+    }
     for (auto _ : state) {
-        if (kind == ShapeRow::Cancel) gCancelAfter = std::chrono::milliseconds(100);
         const auto [verdict, whole] = ConverterLoad(path);
-        gCancelAfter = std::chrono::milliseconds(0);
-        state.SetIterationTime(kind == ShapeRow::Stall    ? gStallMs / 1000
-                               : kind == ShapeRow::Cancel ? gStopMs / 1000
-                                                          : whole);
+        state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
         state.counters["stop_ms"] = gStopMs;
         state.counters["work_M"] = gWorkM;
         state.SetLabel(verdict + " (" + gMostPhase + ")");
@@ -577,7 +596,7 @@ void RegisterSlowShapeRows() {
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(kind == ShapeRow::Busy || kind == ShapeRow::Screens ? 1 : 3);
+                ->Iterations(kind == ShapeRow::Load || kind == ShapeRow::Stall ? 3 : 1);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKi
 screens_row() {
   verdict_row "$1" "$2" "$1, on three screens" "one verdict" "" 1366=ms_1366 1920=ms_1920 3840=ms_3840
 }
-# NAME FILTER: Cancel pressed 100 ms into the load, to the end of its work
-# (the median of three); the goal is under 100 ms.
+# NAME FILTER: Cancel pressed 20, 50, 100, 200, 400 or 800 ms into the
+# load, to the end of its work (the longest); the goal is under 100 ms.
 cancel_row() {
   local ms verdict
   ms=$("$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '

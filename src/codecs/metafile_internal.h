@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,7 +216,8 @@ public:
     int64_t ShapePrice(Shape kind, const RECT& box) const;
     // Polygons filled with the brush (`fill`) and outlined with the pen
     // (`outline`, each figure closed when `closed`).
-    int64_t PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline, bool closed) const;
+    using Figures = std::vector<std::span<const POINT>>;
+    int64_t PolyPrice(const Figures& figures, bool fill, bool outline, bool closed) const;
     // A block transfer by `rop` onto the device rectangle `dst`, stretched
     // from a source bitmap of `srcW` x `srcH` when `stretch`.
     int64_t BlitPrice(const RECT& dst, DWORD rop, bool stretch = false, int64_t srcW = 0, int64_t srcH = 0) const;
@@ -492,7 +494,7 @@ inline bool RecordRun(uint32_t walked) {
 
 // Calls fn(function, fields over the parameters) for each record until EOF.
 template <typename Fn>
-void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {
+void ForEachWmfRecord(View wmf, Fn&& fn) {
     if (!ValidMetaHeader(wmf.data(), wmf.size())) return;
     size_t pos = 18;
     for (uint32_t walked = 0; pix::InRange(wmf.size(), pos, 6) && RecordRun(walked); ++walked) {
@@ -542,7 +544,7 @@ enum EmrType : uint32_t {
 // `len` covering the whole record; stops at EMR_EOF, at a size that is not a
 // multiple of 4 or runs past the end, or when fn answers false.
 template <typename Fn>
-void ForEachEmfRecord(const Bytes& emf, Fn&& fn) {
+void ForEachEmfRecord(View emf, Fn&& fn) {
     size_t pos = 0;
     const size_t n = emf.size();
     for (uint32_t walked = 0; pix::InRange(n, pos, 8) && RecordRun(walked); ++walked) {

@@ -22,8 +22,8 @@ int64_t Kept(int64_t lo, int64_t hi, int64_t size, int64_t margin) {
 
 // Calls `f` with the ends of every segment of the figures, the closing one
 // of each included when `closed`.
-template <typename F>
-void ForEachSegment(const std::vector<std::vector<POINT>>& figures, bool closed, F&& f) {
+template <typename Figures, typename F>
+void ForEachSegment(const Figures& figures, bool closed, F&& f) {
     for (const auto& fig : figures) {
         const size_t n = fig.size(), segs = closed ? n : (n ? n - 1 : 0);
         for (size_t i = 0; i < segs; ++i) f(fig[i], fig[(i + 1) % n]);
@@ -146,11 +146,12 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     return price;
 }
 
-int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline,
+int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
                           bool closed) const {
     const RECT t = Target();
     const int64_t W = t.right, H = t.bottom;
-    int64_t price = work::kCall;
+    // The device copies each figure into a block of its own.
+    int64_t price = work::kCall + static_cast<int64_t>(figures.size()) * work::kFigureCopied;
     int64_t top = INT64_MAX, bottom = INT64_MIN, left = INT64_MAX, right = INT64_MIN;
     for (const auto& f : figures)
         for (const POINT& p : f) {

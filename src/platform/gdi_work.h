@@ -79,10 +79,9 @@ constexpr int64_t kFileKiB = 256;
 constexpr int64_t kRecordWalked = 4;
 // A point of a record read and mapped to the device.
 constexpr int64_t kPointRead = 8;
-// A figure copied out of a record's points (a block made for it), and
-// each point copied with it.
+// A figure of a record's points set apart (a view of it made), or copied
+// into a block of its own by the device.
 constexpr int64_t kFigureCopied = 32;
-constexpr int64_t kPointCopied = 1;
 // The text renderer's work: a call that measures text or reads a font's
 // metrics (the font found, the text shaped), a call that renders text into
 // a coverage grid (the grid's image made and painted on), and a character

@@ -209,7 +209,7 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
          [] { return shapes::WmfStretchDib(2800); }, "drawing.wmf"},
-        {"copying 1,500,000 one-point figures", pix::LoadPhase::Copying,
+        {"setting apart 1,500,000 one-point figures and copying their picture", pix::LoadPhase::Copying,
          [] { return shapes::OnePointFigures(1500000); }, "copying.emf"},
     };
     // The most work a phase may do once its load is stopped: a few
@@ -298,8 +298,6 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
     // Points whose copies (and flattened curves) would take more than the load may.
     const std::string kMemory = "The metafile needs more memory than allowed";
     const Shape huge[] = {
-        {"a POLYPOLYGON16 of 3,500,000 one-point figures without a pen (each copied for its price)",
-         [] { return shapes::OnePointFigures(3500000, true, true); }, "figures16-huge.emf", kMemory},
         {"a POLYBEZIER16 of 3,000,000 points (flattened 16 points for every 3)",
          [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf", kMemory},
     };
