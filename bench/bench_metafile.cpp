@@ -33,6 +33,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "bitmap/basWinVer.h"
+#include "bitmap/basWyMain.h"
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -172,11 +174,16 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     Turn();
     QEventLoop loop;
     QTimer tick;
-    std::optional<Clock::time_point> stopped;
+    std::optional<Clock::time_point> stopped, ended;
     const Clock::time_point cancelAt = Clock::now() + gCancelAfter;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         Turn();
-        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt) job.cancel();
+        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt && !stopped) {
+            // Cancel, then wait on the job itself, woken as its work ends.
+            job.cancel();
+            stopped = Clock::now();
+            if (job.waitFor(std::chrono::seconds(60))) ended = Clock::now();
+        }
         const bool done = job.poll();
         if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
         if (done) loop.quit();
@@ -184,7 +191,7 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     tick.start(1);
     if (!job.poll()) loop.exec();
     Turn();
-    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(ended.value_or(Clock::now()) - *stopped).count();
     gSeenAt = job.guard().workAtStop() < 0 ? -1 : static_cast<int>(job.guard().phaseAtStop());
     const pix::LoadGuard& g = job.guard();
     gWorkM = static_cast<double>(g.work()) / 1e6;
@@ -607,6 +614,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
     pix::SetScreenInfo(kScreen);
+    // The system the loader draws placeable metafiles for, as the program
+    // finds it when it starts.
+    basWyMain::gWinVerCode = basWinVer::GetWinVersion();
     RegisterBigEmfRows();
     RegisterSlowShapeRows();
     benchmark::Initialize(&argc, argv);
