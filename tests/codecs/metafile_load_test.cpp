@@ -122,6 +122,12 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
     // budget long before their work passes the load's.
     files.push_back({"2,000 lines of text drawn into a path", [] { return shapes::TextLinesInPath(2000); },
                      "text-lines-2000.emf", kDraw});
+    // Glyphs far larger than the picture, each record priced by the rows and
+    // cells its glyph covers: refused for their drawing's price.
+    files.push_back({"20,000 texts of one smooth W of 30,000 units", [] { return shapes::HugeGlyphs(20000, false, -30000, 400); },
+                     "huge-glyphs.emf", kDraw});
+    files.push_back({"20,000 small texts of one smooth W of 2,048 pixels turned by 45 degrees",
+                     [] { return shapes::HugeGlyphs(20000, true, -2048, 400, 450); }, "turned-glyphs.emf", kDraw});
     files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",

@@ -292,6 +292,19 @@ std::vector<Case> EmfCases() {
         for (int i = 0; i < 500; ++i) t.push_back(0x004D004D);
         Times(b, 5, [&](EmfBuilder& e, int i) { t[1] = static_cast<uint32_t>(i * 100), e.Raw(EMR_SMALLTEXTOUT, t); });
     });
+    add("glyphs far larger than the picture, smooth and sharp, turned and not, at each alignment", [](EmfBuilder& b) {
+        constexpr int EMR_SETTEXTALIGN = 22, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8,
+                      TA_BASELINE = 24;
+        uint32_t ih = 1;
+        for (uint8_t quality : {0, 4})
+            for (int escapement : {0, 450}) {
+                b.Font(ih, -3000, escapement, "DejaVu Sans", quality), b.Rec(EMR_SELECTOBJECT, {ih++});
+                for (int align : {0, TA_BASELINE | TA_CENTER, TA_BOTTOM | TA_RIGHT, TA_UPDATECP}) {
+                    b.Rec(EMR_SETTEXTALIGN, {align});
+                    b.Text(100 + align * 5, 450, "WA");
+                }
+            }
+    });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
     return cases;
 }
