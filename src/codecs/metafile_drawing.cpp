@@ -55,7 +55,9 @@ void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
 }
 
 void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts) {
-    if (counts.empty()) return;
+    // Polygons of which one has fewer than two points draw nothing: the
+    // device refuses them whole.
+    if (counts.empty() || std::any_of(counts.begin(), counts.end(), [](int c) { return c < 2; })) return;
     // The figures are priced where they lie among the points: a view of
     // each, their memory the load's before it is taken.
     pix::LoadCharge memory(pix::LoadPhase::Copying,

@@ -77,8 +77,10 @@ constexpr int64_t kFloodPixel = 2;
 constexpr int64_t kFileKiB = 256;
 // A record of a file walked: its kind and size read and checked.
 constexpr int64_t kRecordWalked = 4;
-// A point of a record read and mapped to the device.
+// A point of a record read and mapped to the device; a figure's count of
+// points read.
 constexpr int64_t kPointRead = 8;
+constexpr int64_t kCountRead = 2;
 // A figure of a record's points set apart (a view of it made), or copied
 // into a block of its own by the device.
 constexpr int64_t kFigureCopied = 32;
