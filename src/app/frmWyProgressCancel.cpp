@@ -61,6 +61,14 @@ protected:
             return true;
         }
         if (Admitted(o)) return false;
+        // A click on another window, or another window made active, brings
+        // the progress window back above it, as a modal window comes.
+        if (window_ && (type == QEvent::MouseButtonPress ||
+                        (type == QEvent::WindowActivate && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())))
+            QTimer::singleShot(0, window_->widget(), [w = window_->widget()] {
+                w->raise();
+                w->activateWindow();
+            });
         switch (type) {
             case QEvent::Close:
                 if (!e->spontaneous()) return false;
