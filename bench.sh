@@ -13,6 +13,7 @@ if ((${#names[@]} == 0)); then
   names+=(goals)
 fi
 # The rows the peer scripts print (see bench/row.sh) make the table at the end.
+failed=()
 rows="$(mktemp)"
 peer_out="$(mktemp)"
 trap 'rm -f "$rows" "$peer_out"' EXIT
@@ -23,7 +24,9 @@ for n in "${names[@]}"; do
     grep '^row|' "$peer_out" >>"$rows" || true
     continue
   fi
-  "$bdir/bench/$n" --benchmark_counters_tabular=true
+  # A benchmark whose road failed ends with a failure: the run goes on and
+  # ends failed.
+  "$bdir/bench/$n" --benchmark_counters_tabular=true || failed+=("$n")
   if [ -x "$here/bench/$n.sh" ]; then
     "$here/bench/$n.sh" "$bdir" | tee "$peer_out"
     grep '^row|' "$peer_out" >>"$rows" || true
@@ -43,4 +46,8 @@ print('-+-'.join('-' * w for w in widths))
 for r in rows:
     print(line(r))
 PY
+fi
+if ((${#failed[@]})); then
+  echo "== failed: ${failed[*]}"
+  exit 1
 fi

@@ -123,13 +123,15 @@ run_target() {
     fi
     return 1
   done
-  # libFuzzer's last status line: inputs run, coverage, speed, memory.
-  local done_line stats stops
-  done_line="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)"
-  stats="$( (grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true) |
-    tail -n 3 | sed 's/^stat:://; s/[[:space:]]\+/ /g' | tr '\n' ' ')"
+  # The whole run's totals, every part of it (fuzz/run_totals.awk): inputs
+  # run, the highest memory seen, the last coverage; the rate over the run.
+  local totals inputs elapsed stops
+  totals="$(awk -f "$here/fuzz/run_totals.awk" "$log")"
+  inputs="${totals%% *}"
+  elapsed=$(($(date +%s) - start))
+  ((elapsed > 0)) || elapsed=1
   stops="$(grep -c '^== not a finding' "$log" || true)"
-  echo "$t: no finding; ${done_line:-no DONE line} | $stats| stops that were the machine's: $stops" >"$result"
+  echo "$t: no finding; $totals, $((inputs / elapsed)) inputs a second over ${elapsed}s | stops that were the machine's: $stops" >"$result"
 }
 
 status=0

@@ -2,12 +2,17 @@
 // three bitmap entries (48 x 48 at 32 bpp, 32 x 32 at 8 bpp, 16 x 16 at
 // 4 bpp). Run with ./bench.sh bench_ico; bench/bench_ico.sh then times
 // icotool extracting the same file and creating one from the same pictures.
+// Also: hostile directories (entries naming one picture, their size fields
+// claiming padding after it) refused from their headers, with the time of
+// the check, of the whole open and the memory the open takes.
 //
 // The inputs are left in $TMPDIR/pix-bench-ico/ for the peer script.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,6 +230,116 @@ void BM_DecodeIconCorpus(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
 }
 BENCHMARK(BM_DecodeIconCorpus)->Unit(benchmark::kMillisecond);
+
+// Files whose directories describe far more pixels than their pictures
+// hold (entries that name one picture, their size fields claiming padding
+// after it), each refused from its header and directory: the time of the
+// check alone, then of the whole open as the manager makes it (the file
+// read, the entries checked, nothing decoded), the resident memory the open
+// gains. A shape that is not refused fails its row.
+struct Shape {
+    std::string name;
+    pix::Bytes file;
+};
+
+// `count` entries naming one picture right behind the directory, each size
+// field claiming `pad` bytes more (then `step` more for each entry before it).
+pix::Bytes SharedPicture(const pix::Bytes& picture, int count, int32_t pad, int32_t step, uint8_t side, int16_t bits) {
+    pix::Bytes out;
+    pix::ByteWriter w(out);
+    ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(count)});
+    for (int i = 0; i < count; ++i) {
+        ICONDIRENTRY e;
+        e.bWidth = e.bHeight = side;
+        e.wPlanes = 1;
+        e.wBitCount = bits;
+        e.dwBytesInRes = static_cast<int32_t>(picture.size()) + pad + step * i;
+        e.dwImageOffset = 6 + 16 * count;
+        ico::PutDirEntry(w, e);
+    }
+    w.bytes(picture.data(), picture.size());
+    out.resize(out.size() + static_cast<size_t>(pad) + static_cast<size_t>(step) * static_cast<size_t>(count), 0);
+    return out;
+}
+
+// A w x h bitmap item of `bits` bits a pixel, as the format lays it out.
+pix::Bytes BitmapPicture(int32_t w, int32_t h, int16_t bits) {
+    pix::Bytes out;
+    pix::ByteWriter wr(out);
+    win::BITMAPINFOHEADER hdr;
+    hdr.biWidth = w, hdr.biHeight = 2 * h, hdr.biPlanes = 1, hdr.biBitCount = static_cast<uint16_t>(bits);
+    ico::PutInfoHeader(wr, hdr);
+    out.resize(ico::BitmapItemBytes(hdr), 0x55);
+    return out;
+}
+
+const std::vector<Shape>& HostileShapes() {
+    static const std::vector<Shape> shapes = [] {
+        pix::codec::Picture flat;
+        flat.width = flat.height = 256;
+        flat.bgra.assign(256 * 256 * 4, 255);
+        const std::string path = (Folder() / "flat256.png").string();
+        pix::Bytes png;
+        if (!pix::codec::Encode(flat, path, pix::codec::Format::Png, {}) || !pix::ReadWholeFile(path, png)) return std::vector<Shape>{};
+        const pix::Bytes one = BitmapPicture(256, 256, 1), small32 = BitmapPicture(64, 64, 32), tiny = BitmapPicture(16, 16, 4);
+        return std::vector<Shape>{
+            {"1,000 entries, one 256 x 256 PNG, 64 KB claimed after it", SharedPicture(png, 1000, 65536, 0, 0, 32)},
+            {"4,000 entries, one 256 x 256 PNG, 64 KB claimed after it", SharedPicture(png, 4000, 65536, 0, 0, 32)},
+            {"1,000 entries, one PNG, claims growing 64 bytes an entry", SharedPicture(png, 1000, 0, 64, 0, 32)},
+            {"1,000 entries, one 256 x 256 1-bpp bitmap, 64 KB claimed after it", SharedPicture(one, 1000, 65536, 0, 0, 1)},
+            {"3,000 entries, one 64 x 64 32-bpp bitmap, 200 KB claimed after it", SharedPicture(small32, 3000, 200000, 0, 64, 32)},
+            {"32,767 entries, one 16 x 16 bitmap", SharedPicture(tiny, 32767, 0, 0, 16, 4)},
+        };
+    }();
+    return shapes;
+}
+
+uint64_t StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
+    return 0;
+}
+
+void BM_HostileShapeRefused(benchmark::State& state) {
+    const std::vector<Shape>& shapes = HostileShapes();
+    const size_t k = static_cast<size_t>(state.range(0));
+    if (k >= shapes.size()) {
+        state.SkipWithError("the shapes could not be made");
+        return;
+    }
+    const Shape& shape = shapes[k];
+    const std::string path = (Folder() / ("hostile" + std::to_string(k) + ".ico")).string();
+    if (!pix::WriteFileAtomic(path, shape.file)) {
+        state.SkipWithError("cannot write the shape");
+        return;
+    }
+    double checkMs = 0;
+    std::string why;
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const pix::Status checked = ico::CheckDescribedPixels(shape.file);
+        checkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (checked) why = "the headers pass the check";
+    }
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const uint64_t before = StatusKb("VmRSS:");
+    for (auto _ : state) {
+        clsWyICO codec;
+        if (codec.OpenICO(path, 1)) why = "the file opens";
+        benchmark::DoNotOptimize(codec.LastOpenError());
+    }
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const uint64_t peak = StatusKb("VmHWM:");
+    state.counters["file_KB"] = static_cast<double>(shape.file.size()) / 1024.0;
+    state.counters["check_ms"] = checkMs;
+    state.counters["open_peak_MB"] = peak > before ? static_cast<double>(peak - before) / 1024.0 : 0;
+    state.SetLabel(shape.name + ": refused from the headers");
+}
+BENCHMARK(BM_HostileShapeRefused)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

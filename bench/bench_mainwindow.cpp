@@ -7,7 +7,8 @@
 // with each grid style, shown on the screen; and a switch of the editing
 // area to another container's icon; and what the window does with an icon
 // file of 200 MB (open, Exit's and the gate's look at it, Ctrl+S up to its
-// question).
+// question; and the open of one whose item lies 200 MB in), with the bytes
+// each step reads and the resident memory it gains.
 // Goals on this machine class: start < 300 ms, redraw < 5 ms, switch < 10 ms,
 // each step on the 200 MB file < 250 ms (CPU time); a summary of each figure
 // against its goal is printed last.
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,10 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/status_rules.h"
+#include "platform/bytes.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
 #include "spawn_self.h"
@@ -58,19 +63,32 @@ int64_t ProcessCpuNs() {
 // The figures of the last run of each benchmark, for the summary.
 struct Figure {
     double cpuMs = 0, wallMs = 0, goalMs = 0;
+    double readKb = -1, peakMb = -1;  // bytes read and resident memory gained, where measured
+    std::string failure;              // why the road failed ("" when it did not)
 };
 std::map<std::string, Figure>& Figures() {
     static std::map<std::string, Figure> figures;
     return figures;
 }
 
-void PrintSummary() {
-    if (Figures().empty()) return;
+// Prints the figures; 1 when a road failed.
+int PrintSummary() {
+    if (Figures().empty()) return 0;
+    int failed = 0;
     std::printf("\nFigures against their goals (CPU time):\n");
-    for (const auto& [name, f] : Figures())
-        std::printf("  %-46s %8.2f ms CPU %8.2f ms wall   goal < %3.0f ms: %s\n", name.c_str(), f.cpuMs, f.wallMs,
+    for (const auto& [name, f] : Figures()) {
+        if (!f.failure.empty()) {
+            std::printf("  %-46s FAILED: %s\n", name.c_str(), f.failure.c_str());
+            failed = 1;
+            continue;
+        }
+        std::printf("  %-46s %8.2f ms CPU %8.2f ms wall   goal < %3.0f ms: %s", name.c_str(), f.cpuMs, f.wallMs,
                     f.goalMs, f.cpuMs < f.goalMs ? "met" : "MISSED");
+        if (f.readKb >= 0) std::printf("   read %.0f KB, resident +%.1f MB", f.readKb, f.peakMb);
+        std::printf("\n");
+    }
     std::fflush(stdout);
+    return failed;
 }
 
 // The time of the first paint of a window's widgets.
@@ -322,69 +340,165 @@ void BM_ContainerSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 
-// An icon file of 200 MB: one 32 x 32 item followed by bytes that no item
-// holds (what some programs append). Made once a run; "" when it cannot be.
-std::string LargeIconFile() {
-    static std::string path;
+// The icon files of 200 MB: the 128 x 128 icon's item followed by bytes no
+// item holds (what some programs append), and the same item 200 MB into its
+// file, the bytes before it holding nothing. Made once a run; "" when they
+// cannot be.
+std::string LargeIconFile(bool itemAtTheEnd) {
+    static std::string paths[2];
+    std::string& path = paths[itemAtTheEnd ? 1 : 0];
     if (!path.empty()) return path;
     const std::string small = GradientIcon128(24);
     if (small.empty()) return "";
-    const std::filesystem::path large = BenchFixtureDir() / "large.ico";
+    pix::Bytes one;
+    if (!pix::ReadWholeFile(small, one) || one.size() < 22) return "";
+    const uint64_t length = uint64_t{200} << 20;
+    const uint64_t at = itemAtTheEnd ? length - (one.size() - 22) - 1000 : 22;
+    pix::WriteLE32(one.data() + 6 + 12, static_cast<uint32_t>(at));
+    const std::filesystem::path large = BenchFixtureDir() / (itemAtTheEnd ? "far.ico" : "large.ico");
+    {
+        std::ofstream out(large, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(one.data()), 22);
+        out.seekp(static_cast<std::streamoff>(at));
+        out.write(reinterpret_cast<const char*>(one.data() + 22), static_cast<std::streamsize>(one.size() - 22));
+        if (!out) return "";
+    }
     std::error_code e;
-    std::filesystem::copy_file(small, large, std::filesystem::copy_options::overwrite_existing, e);
-    if (e) return "";
-    std::filesystem::resize_file(large, uint64_t{200} << 20, e);
+    std::filesystem::resize_file(large, length, e);
     if (e) return "";
     path = large.string();
     return path;
 }
 
+// What this process has read from files so far (all threads), and its peak
+// of resident memory since the last reset.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+uint64_t StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
+    return 0;
+}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // What the window does with a 200 MB icon file (one item, then trailing
 // bytes), each on the window's thread: 0 the open into a container; 1
 // Exit's look at the containers' files (the list built); 2 the gate's look
 // before another icon replaces it; 3 Ctrl+S up to its question (answered
-// No). Goal: none holds the window longer than 250 ms.
+// No); 4 the open of the file whose item lies 200 MB in. Goal: none holds
+// the window longer than 250 ms. A step whose road fails (a box that
+// refuses or says the file did not answer, an icon not opened, a look that
+// finds the unchanged file unsaved) fails the row instead of timing it.
 void BM_LargeIconFile(benchmark::State& state) {
-    const std::string file = LargeIconFile();
+    const int step = static_cast<int>(state.range(0));
+    const std::string file = LargeIconFile(step == 4);
+    const char* names[] = {"200 MB icon: open", "200 MB icon: Exit's look", "200 MB icon: the gate's look",
+                           "200 MB icon: Ctrl+S to its question", "200 MB icon, its item 200 MB in: open"};
+    const std::string name = names[std::min(step, 4)];
+    Figure& figure = Figures()[name];
+    figure.goalMs = 250;
     if (file.empty()) {
         state.SkipWithError("icotool or ImageMagick missing, or no room for 200 MB");
+        figure.failure = "no file";
         return;
     }
-    Window win;
-    auto& w = win.w;
+    // The window as the program builds it: its one question before a write
+    // replaces a file is the program's.
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    w.Show();
+    QApplication::processEvents();
+    w.OpenFileByPath(GradientIcon128());
     ClickContainer(w, 2);
-    const pix::MsgBoxHandler was = pix::SetMsgBoxHandler([](const pix::MsgBoxRequest&) { return vbNo; });
+    std::vector<std::string> boxes;
+    const pix::MsgBoxHandler was = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+        boxes.push_back(r.prompt);
+        return vbNo;
+    });
     w.OpenFileByPath(file);
-    const int step = static_cast<int>(state.range(0));
+    // The road's own answer, checked on every pass.
+    const auto failure = [&]() -> std::string {
+        const auto first = [](const std::string& text) { return text.substr(0, text.find_first_of("\r\n", 1)); };
+        switch (step) {
+            case 0:
+            case 4:
+                if (!boxes.empty()) return "the open showed a box: " + first(boxes.front());
+                if (w.Workspace().Record(2).FileSpec != file) return "the icon was not opened";
+                return "";
+            case 1:
+            case 2: return "";  // checked below
+            default:
+                if (boxes.size() != 1 || boxes.front().find("Overwrite existing file?") == std::string::npos)
+                    return boxes.empty() ? "no question" : "not the replace question: " + first(boxes.front());
+                // Answered No: the file on disk is as it was.
+                if (std::filesystem::file_size(file) != uint64_t{200} << 20) return "the file was written";
+                return "";
+        }
+    };
+    if (const std::string why = failure(); !why.empty() && (step == 0 || step == 4)) {
+        w.Unload();
+        pix::SetMsgBoxHandler(was);
+        state.SkipWithError(why.c_str());
+        figure.failure = why;
+        return;
+    }
+    std::string why;
+    const uint64_t readBefore = BytesReadSoFar();
+    ResetPeakMemory();
+    const uint64_t residentBefore = StatusKb("VmRSS:");
     QElapsedTimer wall;
     wall.start();
     const int64_t cpuBefore = ProcessCpuNs();
     for (auto _ : state) {
+        boxes.clear();
         switch (step) {
-            case 0: w.OpenFileByPath(file); break;
+            case 0:
+            case 4: w.OpenFileByPath(file); break;
             case 1: {
                 std::array<ContainerRecord, 6> records;
                 for (int i = 0; i < 6; ++i) records[static_cast<size_t>(i)] = w.Workspace().Record(i);
-                benchmark::DoNotOptimize(pix::editor::ClosingQuestion(records));
+                if (!pix::editor::ClosingQuestion(records).empty()) why = "Exit finds the unchanged icon unsaved";
                 break;
             }
-            case 2: benchmark::DoNotOptimize(w.ContainerHoldsUnsavedWork(2)); break;
+            case 2:
+                if (w.ContainerHoldsUnsavedWork(2)) why = "the gate finds the unchanged icon unsaved";
+                break;
             default: w.SaveCurrentFile(); break;
         }
+        if (why.empty()) why = failure();
+        if (!why.empty()) break;
     }
+    const double cpuMs = static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6;
+    const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    w.Unload();
     pix::SetMsgBoxHandler(was);
-    const char* names[] = {"200 MB icon: open", "200 MB icon: Exit's look", "200 MB icon: the gate's look",
-                           "200 MB icon: Ctrl+S to its question"};
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        figure.failure = why;
+        return;
+    }
     const double n = static_cast<double>(state.iterations());
-    state.SetLabel(std::string(names[std::min(step, 3)]) + ", goal < 250 ms");
-    Figures()[names[std::min(step, 3)]] = Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
-                                                 static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, 250};
+    state.SetLabel(name + ", goal < 250 ms");
+    figure.cpuMs = cpuMs / n;
+    figure.wallMs = wallMs / n;
+    figure.readKb = static_cast<double>(BytesReadSoFar() - readBefore) / 1024.0 / n;
+    const uint64_t peak = StatusKb("VmHWM:");
+    figure.peakMb = peak > residentBefore ? static_cast<double>(peak - residentBefore) / 1024.0 : 0;
 }
-BENCHMARK(BM_LargeIconFile)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeIconFile)->DenseRange(0, 4)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc >= 3 ? argv[2] : "");
-    return RunWindowBenchmarks(argc, argv, [] { PrintSummary(); });
+    int failed = 0;
+    RunWindowBenchmarks(argc, argv, [&] { failed = PrintSummary(); });
+    return failed;
 }

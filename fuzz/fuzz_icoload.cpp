@@ -3,7 +3,9 @@
 // picture pair saved through the object's writer and read back; the module
 // loaders decode the first entries, each with a colour basis turned by the
 // input, the cursor loader after its probe; and the single-entry decoder and
-// the header inspection must agree with the whole-file reader.
+// the header inspection must agree with the whole-file reader; and every
+// reader of a file's parts (its header, directory and items read where they
+// lie) must answer as on the whole file.
 // Run with: ./fuzz.sh 30 fuzz_icoload
 //
 // Seeds in fuzz/corpus/fuzz_icoload/: the fuzz_ico seeds (see fuzz_ico.cpp)
@@ -13,10 +15,13 @@
 // 24 x 24, alpha ramps, mask set where alpha < 255, plus a 4 x 4 PNG entry
 // that the reader skips).
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +67,92 @@ void CompareReaders(const pix::Bytes& bytes, bool acceptPNG) {
         if (w.IsIconPNG && w.ProcessedPNG) Check(info[i].width == w.width && info[i].height == w.height);
         if (!w.IsIconPNG && w.Skipped) Check(info[i].skipped);
     }
+}
+
+// A file in memory, read as the file's parts are read.
+class MemorySource : public ico::IconFileSource {
+public:
+    explicit MemorySource(const pix::Bytes& bytes) : bytes_(bytes) {}
+    uint64_t Length() override { return bytes_.size(); }
+    bool ReadAt(uint64_t at, void* into, size_t n) override {
+        errno = 0;
+        if (at > bytes_.size() || n > bytes_.size() - at) return false;
+        std::memcpy(into, bytes_.data() + at, n);
+        return true;
+    }
+
+private:
+    const pix::Bytes& bytes_;
+};
+
+// What the readers of a file's parts answer: the probe, the pixel check,
+// the inspection and each entry decoded (bitmaps only).
+std::string ReadersSay(const ico::IconFileParts& parts) {
+    ICONDIR header;
+    std::vector<ICONDIRENTRY> entries;
+    std::string said = basICOaaa::ProbeIconFile(parts, header, entries, false, false);
+    const pix::Status described = ico::CheckDescribedPixels(parts.bytes);
+    said += "|" + (described ? std::string("ok") : described.reason());
+    std::vector<ico::EntryInfo> info;
+    uint64_t pixels = 0;
+    const pix::Status inspected = ico::InspectIconImage(parts.bytes, false, info, pixels);
+    said += "|" + (inspected ? std::to_string(info.size()) + "/" + std::to_string(pixels) : inspected.reason());
+    // The main window's decode of the entry the probe chose, at the probe's size.
+    int32_t index = 0, w = 0, h = 0;
+    if (std::sscanf(said.c_str(), "%*d/%*d/%d/%d/%d", &index, &w, &h) == 3 && w >= 1 && h >= 1 && w <= 256 && h <= 256) {
+        pix::PictureBox image, mask;
+        image.SetInnerSize(w, h);
+        mask.SetInnerSize(w, h);
+        const pix::Status read = basICOaaa::ReadIconEntry(parts.bytes, image, mask, header, entries, index, true, false,
+                                                          2, 1, 1, 0, 0);
+        uint64_t sum = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                sum = sum * 31 + win::GetPixel(image.hDC(), x, y) * 7 + win::GetPixel(mask.hDC(), x, y);
+        said += "|" + (read ? std::to_string(sum) : read.reason());
+        gAlphaValues.clear();
+    }
+    ico::OpenOptions opt;
+    opt.acceptPNG = false;
+    for (size_t i = 0; i < entries.size() && i < 4; ++i) {
+        ico::ImageRecord one;
+        const pix::Status d = ico::DecodeIconEntry(parts.bytes, i, opt, one);
+        said += "|" + (d ? std::to_string(one.width) + "x" + std::to_string(one.height) + (one.Skipped ? "s" : "") +
+                               std::to_string(std::hash<std::string>{}(std::string(one.image.begin(), one.image.end()) +
+                                                                      std::string(one.mask.begin(), one.mask.end())))
+                         : d.reason());
+    }
+    return said;
+}
+
+// The input with 128 KB of zeros inserted where its first byte says (the
+// directory's offsets past that point moved with their items, where the
+// directory lies before it): the parts read of it (the header, the
+// directory and the items where they lie, the gap left out when no item
+// covers it) answer every reader as the whole file does.
+void CompareParts(const pix::Bytes& bytes) {
+    if (bytes.empty()) return;
+    constexpr uint32_t kGap = 128 << 10;
+    const size_t at = bytes.size() * bytes[0] / 256;
+    pix::Bytes stretched(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(at));
+    stretched.resize(at + kGap, 0);
+    stretched.insert(stretched.end(), bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end());
+    const size_t count = bytes.size() >= 6 ? pix::ReadLE16(bytes.data() + 4) : 0;
+    if (6 + 16 * count <= at)
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t* offset = stretched.data() + 6 + 16 * i + 12;
+            if (pix::ReadLE32(offset) >= at && pix::ReadLE32(offset) < 0x7FFFFFFF - kGap)
+                pix::WriteLE32(offset, pix::ReadLE32(offset) + kGap);
+        }
+    MemorySource source(stretched);
+    const ico::IconFileParts parts = ico::ReadIconFileParts(source);
+    Check(parts.length == stretched.size());
+    ico::IconFileParts whole;
+    whole.bytes = stretched;
+    whole.length = stretched.size();
+    const std::string onParts = ReadersSay(parts), onWhole = ReadersSay(whole);
+    if (onParts != onWhole) std::fprintf(stderr, "parts: %s\nwhole: %s\n", onParts.c_str(), onWhole.c_str());
+    Check(onParts == onWhole);
 }
 
 // Paints a 32-bpp bitmap object into a picture box of its size.
@@ -166,6 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pix::Bytes bytes(data, data + size);
     CompareReaders(bytes, size % 2 == 0);
+    CompareParts(bytes);
 
     FILE* f = std::fopen(gPath.c_str(), "wb");
     if (!f) return 0;

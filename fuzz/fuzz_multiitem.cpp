@@ -1,7 +1,9 @@
-// Fuzz target for the multi-item file reader: any byte string is read as a
-// whole icon or cursor file image (the discrepancy question answered Yes and
-// No in turn), then written back in the canonical layout and item by item
-// into scratch files. Run with: ./fuzz.sh 30 fuzz_multiitem
+// Fuzz target for the multi-item file reader: any byte string is read as an
+// icon or cursor file (its header, directory and items; the discrepancy
+// question answered Yes and No in turn), its first items decoded alone as
+// the manager's preview decodes them, then written back in the canonical
+// layout and item by item into scratch files. Run with: ./fuzz.sh 30
+// fuzz_multiitem
 //
 // Seeds in fuzz/corpus/fuzz_multiitem/ are the a.cur, i.ico and m.ico of
 // fuzz_ani.cpp's seed commands (ImageMagick and icoutils).
@@ -13,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "iconfile/clsWyICO.h"
 #include "multiitem/frmWyIconMulti_file.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
@@ -50,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gAnswer = size % 2 ? vbYes : vbNo;
     MultiItemFile m;
     if (!m.ReadMultiItemFile(gPath)) return 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(m.ItemData.size()) && i < 3; ++i) {
+        clsWyICO one;
+        one.OpenICOImage(m.ItemImage(i), true, true, false, false, 0xC0C0C0);
+    }
     m.WriteMultiItemFile(gOut);  // refused unless the layout is canonical
     for (int32_t i = 0; i < static_cast<int32_t>(m.ItemData.size()) && i < 3; ++i)
         m.WriteItemAsSingleFile(i, gOut, i % 2);

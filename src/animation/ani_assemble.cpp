@@ -7,6 +7,8 @@
 #include "bitmap/basWyPublic.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
+#include "iconfile/ico_format.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
@@ -60,13 +62,42 @@ bool IsUsableCursor(const CursorFacts& c) {
     return c.entryCount != 0 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) && IsGroupSize(c.width, c.height);
 }
 
+namespace {
+
+// What in a cursor file the reader accepts stops it from being a frame: a
+// file of icons, a first cursor of another size, a hot spot outside its
+// image ("" when none of these).
+std::string FrameRefusal(const std::string& path) {
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return "";
+    const auto dir = ico::ReadDirectory(file);
+    if (!dir || dir->entries.empty()) return "";
+    if (dir->dir.idType != 2) return "The file is an icon file, not a cursor file.";
+    const ICONDIRENTRY& e = dir->entries.front();
+    const int32_t w = e.bWidth ? e.bWidth : 256, h = e.bHeight ? e.bHeight : 256;
+    if (!IsGroupSize(w, h))
+        return "The cursor is " + std::to_string(w) + " x " + std::to_string(h) +
+               "; cursors of 32 x 32 or 48 x 48 are taken.";
+    if (e.wPlanes < 0 || e.wPlanes >= w || e.wBitCount < 0 || e.wBitCount >= h)
+        return "The cursor's hot spot (" + std::to_string(e.wPlanes) + ", " + std::to_string(e.wBitCount) +
+               ") lies outside its " + std::to_string(w) + " x " + std::to_string(h) + " image.";
+    return "";
+}
+
+}  // namespace
+
+std::string RefusedCursorReason(const std::string& path) {
+    if (!pix::CanOpenForReading(path))
+        return pix::ReasonSentence("the file cannot be read: " + pix::WhyNotReadable(path));
+    clsWyICO reader;
+    if (reader.ValidCursor(path) == 0 && !reader.LastOpenError().empty())
+        return pix::ReasonSentence(reader.LastOpenError());
+    if (std::string why = FrameRefusal(path); !why.empty()) return why;
+    return "No cursor of the file can be read.";
+}
+
 std::string UnusableCursorReason(const std::string& path, const CursorFacts& c) {
-    if (c.entryCount == 0) {
-        clsWyICO reader;
-        if (reader.ValidCursor(path) == 0 && !reader.LastOpenError().empty())
-            return pix::ReasonSentence(reader.LastOpenError());
-        return "No cursor of the file can be read.";
-    }
+    if (c.entryCount == 0) return RefusedCursorReason(path);
     const int32_t b = c.bitCount;
     if (b != 1 && b != 4 && b != 8 && b != 24 && b != 32)
         return "The cursor has " + std::to_string(b) + " bits a pixel, which cannot be drawn.";
@@ -182,7 +213,9 @@ std::string ValidateEntries(const std::vector<std::string>& entries) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         const CursorFacts c = ProbeCursor(entries[i]);
-        if (c.entryCount == 0) return "Item " + n + kCrLf + kCrLf + "Invalid cursor file";
+        if (c.entryCount == 0)
+            return "Item " + n + ": " + pix::ShownPath(entries[i]) + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
+                   UnusableCursorReason(entries[i], c);
         if (!IsGroupSize(c.width, c.height)) return "Item " + n + kCrLf + kCrLf + "Size not of 32x32 or 48x48";
         if (i == 0) {
             firstW = c.width, firstH = c.height;

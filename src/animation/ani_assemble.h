@@ -37,6 +37,11 @@ bool IsUsableCursor(const CursorFacts& facts);
 // the sentence a box shows: the cursor reader's reason, a depth that
 // cannot be drawn, or a size other than a frame's.
 std::string UnusableCursorReason(const std::string& path, const CursorFacts& facts);
+// Why the probe refused the cursor file at `path` (it found no usable
+// cursor), as a sentence: the file cannot be read, the reader's reason, a
+// file of icons, a first cursor other than 32 x 32 or 48 x 48, a hot spot
+// outside its image.
+std::string RefusedCursorReason(const std::string& path);
 
 // "32 x 32    BPP:  32", "Hotspot:  [3, 4]", "Frame Count:  5",
 // "3---> /path/file.cur".

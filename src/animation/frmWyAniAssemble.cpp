@@ -11,6 +11,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 
@@ -308,7 +309,7 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     constexpr uint64_t kLookBudget = 16u << 20;
     if (!again && path == mRefusedPath && pix::StateOfFile(path, kLookBudget).Same(mRefusedState)) return false;
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
         return false;
     }
     picThumbnail[0].Surface().ClearPicture();
@@ -323,7 +324,7 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     picThumbnail[0].Refresh();
     mRefusedPath = path;
     mRefusedState = pix::StateOfFile(path, kLookBudget);
-    pix::MsgBox(pix::ShownPath(path) + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
+    pix::MsgBox(pix::FileRefusal(path, "Unable to load this file.", why), vbOKOnly, pix::kAppTitle);
     return false;
 }
 
@@ -426,12 +427,12 @@ void frmWyAniAssemble::lisEntries_Click() {
         }
         const std::string path = mList.Entries()[static_cast<size_t>(i)];
         if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }
         if (std::string why; !DrawCursorThumbnail(path, picThumbnail[1], &why)) {
-            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::FileRefusal(path, "Unable to load this file.", why), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }

@@ -238,7 +238,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         // The reader's own reason, else the text of its error number.
         const std::string why =
             AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
-        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to open file." + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();

@@ -183,7 +183,7 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
         pix::DoEvents();
         if (path.empty()) return;
         if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
-            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File is read only.", vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read only.", vbOKOnly, pix::kAppTitle);
             return;
         }
         pix::anim::GifSaveReport report;

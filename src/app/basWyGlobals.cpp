@@ -92,8 +92,12 @@ bool SetDataFolder() {
     if (local.empty()) return true;
     const std::string maker = pix::WithSlash(local) + "Belvarco";
     // DirExists also answers True for a file of that name, which cannot
-    // hold the program's data: only a folder will do.
-    if (!pix::IsFolder(maker) && (!pix::MakeFolder(maker, 0700) || !pix::IsFolder(maker))) return false;
+    // hold the program's data: only a folder will do. Without one the
+    // program keeps no data, as without a data home, and says why.
+    if (const pix::Status made = pix::MakeFoldersSaying(maker, 0700); !made) {
+        gDataFolderRefusal = made.reason();
+        return true;
+    }
     gDataFolder = pix::WithSlash(maker);
     return true;
 }

@@ -90,9 +90,10 @@ void ResetAlphaValues();
 // says why).
 std::string GetLocalAppDataPath(std::string* whyNot = nullptr);
 // gDataFolder: <data home>/Belvarco/ for version codes above 5, made when
-// missing; for older ones the executable's folder. Without a data home it
-// is "" and gDataFolderRefusal says why: nothing is kept then. False when
-// the maker folder can be neither found nor made (the start then stops).
+// missing; for older ones the executable's folder. Without a data home, or
+// when that folder can be neither found nor made (a file of its name
+// stands there), it is "" and gDataFolderRefusal says why: nothing is kept
+// then. Answers true: the start goes on either way.
 bool SetDataFolder();
 // gWinFolder and gSysFolder; false when the folder is unknown.
 bool SetWinFolder();

@@ -5,6 +5,7 @@
 #include "bitmap/basWinVer.h"
 #include "app/basWyGlobals.h"
 #include "app/frmWyDialogEx.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/syscolor.h"
@@ -126,8 +127,13 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     // A file of its own that the dialog cannot show is offered as it is,
     // in a question that names it.
     const std::string wanted = pix::dialogs::WantedFolder(InitDir, asked);
-    bool askUnshown = save && !proposal.name.empty() && pix::dialogs::Usable(wanted, own, false) &&
-                      !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name));
+    // (A folder that does not answer is not offered.)
+    const auto usable = [&] {
+        const pix::Known<bool> answer = pix::dialogs::UsableWithin({wanted}, own, false).front();
+        return answer.IsKnown() && answer.Value();
+    };
+    bool askUnshown = save && !proposal.name.empty() && !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name)) &&
+                      usable();
     for (;;) {
         std::string path;
         int chosenFilter = r.filterIndex;
@@ -161,12 +167,18 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             }
             if (answer != vbYes) continue;
         }
-        if (!save && FileMustExist && !basWyMain::FileExists(path)) {
-            // A name typed into the dialog can be a pipe, a device or a file
-            // the user may not read: the user hears why nothing opens.
-            if (pix::PathExists(path)) pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation);
-            FileName.clear();
-            return "";
+        if (!save && FileMustExist) {
+            // A name typed into the dialog can be a pipe, a device, a file
+            // the user may not read or one on a file system that does not
+            // answer (looked at within the limit): the user hears why
+            // nothing opens.
+            const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+            if (!look.IsKnown() || !look.Value().opens) {
+                if (!look.IsKnown()) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+                else if (look.Value().there) pix::MsgBox(look.Value().cannotOpen, vbExclamation);
+                FileName.clear();
+                return "";
+            }
         }
         FileName = path;
         DialogPlaces().Remember(kinds, pix::FolderOf(path), pix::dialogs::KindOfPath(path));

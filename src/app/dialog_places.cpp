@@ -45,6 +45,14 @@ bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
            !pix::IsSameFile(folder, own.program);
 }
 
+std::vector<pix::Known<bool>> UsableWithin(const std::vector<std::string>& folders, const OwnFolders& own,
+                                           bool qtShown) {
+    std::vector<pix::FileQuestion<bool>> questions;
+    for (const std::string& folder : folders)
+        questions.push_back({folder, [folder, own, qtShown] { return Usable(folder, own, qtShown); }});
+    return pix::AnswersWithin(std::move(questions));
+}
+
 std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, std::string>>& filters) {
     std::vector<std::string> out;
     for (const auto& [description, patterns] : filters) {
@@ -74,7 +82,6 @@ std::string KindOfPath(const std::string& path) {
 
 std::string Places::FolderFor(const std::vector<std::string>& kinds, const std::string& wanted,
                               const OwnFolders& own, bool qtShown, const std::string& home) const {
-    if (Usable(wanted, own, qtShown)) return wanted;
     const Use* best = nullptr;
     if (kinds.empty()) {
         best = &any_;
@@ -84,7 +91,13 @@ std::string Places::FolderFor(const std::vector<std::string>& kinds, const std::
             if (it != last_.end() && (!best || it->second.when > best->when)) best = &it->second;
         }
     }
-    if (best && best->when > 0 && Usable(best->folder, own, qtShown)) return best->folder;
+    // The folders are looked at only now, when a dialog would open there.
+    std::vector<std::string> candidates;
+    if (!wanted.empty()) candidates.push_back(wanted);
+    if (best && best->when > 0 && !best->folder.empty()) candidates.push_back(best->folder);
+    const std::vector<pix::Known<bool>> usable = UsableWithin(candidates, own, qtShown);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (usable[i].IsKnown() && usable[i].Value()) return candidates[i];
     return home;
 }
 
@@ -145,8 +158,13 @@ Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds,
     Proposal p;
     p.folder = places.FolderFor(kinds, wanted, own, qtShown, home);
     p.name = fileName.find('/') == std::string::npos ? fileName : pix::NameOf(fileName);
-    // An open dialog names only a file that is there in the folder it shows.
-    if (mustExist && !p.name.empty() && !pix::IsRegularFile(pix::JoinPath(p.folder, p.name))) p.name.clear();
+    // An open dialog names only a file that is there in the folder it shows
+    // (not known: not named).
+    if (mustExist && !p.name.empty()) {
+        const std::string file = pix::JoinPath(p.folder, p.name);
+        const pix::Known<bool> there = pix::AnswerWithin<bool>({file, [file] { return pix::IsRegularFile(file); }});
+        if (!there.IsKnown() || !there.Value()) p.name.clear();
+    }
     return p;
 }
 

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/answer_within.h"
+
 namespace pix::dialogs {
 
 // The program's own folders, which no dialog proposes.
@@ -40,8 +42,14 @@ struct OwnFolders {
 // /srv, /snap), whatever links lead there.
 bool IsSystemFolder(const std::string& folder);
 // Whether a dialog may open in `folder` (see above). `qtShown`: the dialog
-// is one of Qt's, which cannot show a path that is not UTF-8.
+// is one of Qt's, which cannot show a path that is not UTF-8. This looks at
+// the folder on the caller's thread.
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown);
+// The same for each of `folders`, all asked at once off the caller's thread
+// within pix::kFileAnswerLimit: not known for a folder that did not answer
+// (which no dialog is offered).
+std::vector<pix::Known<bool>> UsableWithin(const std::vector<std::string>& folders, const OwnFolders& own,
+                                           bool qtShown);
 
 // The kinds of a dialog: the extensions of its patterns ("*.ico;*.cur" ->
 // "ico", "cur"), lower case, in order, each once; "*.*" and "*" add none.
@@ -63,7 +71,9 @@ class Places {
 public:
     // The folder a dialog of `kinds` opens in: `wanted` when usable, else
     // the usable folder used last for one of `kinds` (for any kind when
-    // `kinds` is empty), else `home`.
+    // `kinds` is empty), else `home`. Both are looked at when a dialog
+    // opens, at once and within the limit (UsableWithin): a folder that
+    // does not answer is passed over.
     std::string FolderFor(const std::vector<std::string>& kinds, const std::string& wanted, const OwnFolders& own,
                           bool qtShown, const std::string& home) const;
     // A dialog of `kinds` chose `folder` (for a file: the file's folder,

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "app/main_window_services.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -30,12 +33,33 @@ std::string NameLines(const std::vector<std::string>& paths, const std::vector<s
     return lines;
 }
 
+// What is at each of `paths` (links followed), on the caller's thread.
+struct NameLook {
+    bool exists = false;
+    uint64_t device = 0, inode = 0;
+};
+std::vector<NameLook> LookAtNames(const std::vector<std::string>& paths) {
+    std::vector<NameLook> out;
+    for (const std::string& path : paths) {
+        NameLook l;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            l.exists = true;
+            l.device = static_cast<uint64_t>(st.st_dev);
+            l.inode = static_cast<uint64_t>(st.st_ino);
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
 }  // namespace
 
-ExistingFiles FindExistingFiles(const std::vector<std::string>& paths, const HeldTest& heldWithUnsavedWork) {
+ExistingFiles FindExistingFiles(const std::vector<std::string>& paths, const HeldTest& heldWithUnsavedWork,
+                                const std::function<bool(size_t)>& exists) {
     ExistingFiles found;
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (!PathExists(paths[i])) continue;
+        if (!(exists ? exists(i) : PathExists(paths[i]))) continue;
         found.existing.push_back(i);
         if (heldWithUnsavedWork && heldWithUnsavedWork(paths[i])) found.held.push_back(i);
     }
@@ -114,8 +138,46 @@ ManyFilesPlan PlanManyFiles(size_t count, const ExistingFiles& found, ExistingFi
 ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
     // The main window's files are looked at once for the whole command, not once a name.
     const std::vector<HeldFile> held = MainWindowFilesHeld();
-    const ExistingFiles found =
-        FindExistingFiles(paths, [&held](const std::string& path) { return IsHeldFile(held, path); });
+    // The names, folder by folder, off the window's thread and within the
+    // limit: a folder that does not answer would hold the writes too, so
+    // nothing is written.
+    std::vector<std::string> folders;
+    std::vector<size_t> folderOf(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string folder = FolderOf(paths[i]);
+        const auto at = std::find(folders.begin(), folders.end(), folder);
+        folderOf[i] = static_cast<size_t>(at - folders.begin());
+        if (at == folders.end()) folders.push_back(folder);
+    }
+    std::vector<FileQuestion<std::vector<NameLook>>> questions;
+    for (size_t f = 0; f < folders.size(); ++f) {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (folderOf[i] == f) names.push_back(paths[i]);
+        questions.push_back({folders[f], [names] { return LookAtNames(names); }});
+    }
+    const std::vector<Known<std::vector<NameLook>>> answers = AnswersWithin(std::move(questions));
+    std::vector<NameLook> looks(paths.size());
+    std::vector<size_t> next(folders.size(), 0);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Known<std::vector<NameLook>>& answer = answers[folderOf[i]];
+        if (!answer.IsKnown()) {
+            MsgBox(ShownPath(folders[folderOf[i]]) + vbCrLf + vbCrLf + "The folder did not answer within a second. Nothing was written.",
+                   vbExclamation, kAppTitle);
+            ManyFilesPlan stopped;
+            stopped.write.assign(paths.size(), false);
+            stopped.stopped = true;
+            return stopped;
+        }
+        looks[i] = answer.Value()[next[folderOf[i]]++];
+    }
+    const ExistingFiles found = FindExistingFiles(
+        paths,
+        [&](const std::string& path) {
+            const size_t i = static_cast<size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
+            return i < looks.size() && IsHeldFile(held, path, looks[i].exists, looks[i].device, looks[i].inode);
+        },
+        [&looks](size_t i) { return looks[i].exists; });
     ManyFilesPlan plan;
     if (found.existing.empty()) {
         plan = PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);

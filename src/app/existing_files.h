@@ -28,7 +28,10 @@ struct ExistingFiles {
 };
 // Whether a file is held with unsaved work (the main window's rule).
 using HeldTest = std::function<bool(const std::string& path)>;
-ExistingFiles FindExistingFiles(const std::vector<std::string>& paths, const HeldTest& heldWithUnsavedWork);
+// `exists` tells whether anything is at name `i` (a look already made);
+// none: the names are looked at here, on the caller's thread.
+ExistingFiles FindExistingFiles(const std::vector<std::string>& paths, const HeldTest& heldWithUnsavedWork,
+                                const std::function<bool(size_t)>& exists = {});
 
 // The question about the names taken: how many of how many, the first few
 // names (a blank at the end shown), the files held with unsaved work, and

@@ -1,6 +1,5 @@
 #include "app/frmDirDialog.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,17 +35,11 @@ std::string CurrentFolder() {
     return "/";
 }
 
-std::vector<std::string> SubFolders(const std::string& folder) {
+// The folders of a listing, by name without regard to case.
+std::vector<std::string> SubFolders(const pix::FolderListing& listing) {
     std::vector<std::string> out;
-    DIR* d = opendir(folder.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == ".." || n[0] == '.') continue;
-        std::string full = folder == "/" ? "/" + n : folder + "/" + n;
-        if (pix::IsFolder(full)) out.push_back(n);
-    }
-    closedir(d);
+    for (const pix::FolderEntry& e : listing.entries)
+        if (e.kind == pix::FolderEntry::Kind::Folder && !e.name.empty() && e.name[0] != '.') out.push_back(e.name);
     std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     return out;
 }
@@ -145,9 +138,8 @@ void frmDirDialog::Form_Load() {
     cboFilePattern.SetText(cboFilePattern.List(0));
     cmdExtend.SetVisible(gDirDialogExtend);
     mDrives = Drives();
-    std::string start = Normal(mInitialFolder.empty() ? CurrentFolder() : mInitialFolder);
-    if (!pix::IsFolder(start)) start = Normal(CurrentFolder());
-    SetDirPath(start);
+    const std::string start = Normal(mInitialFolder.empty() ? CurrentFolder() : mInitialFolder);
+    if (!ListDirPath(start)) ListDirPath(Normal(CurrentFolder()));
     SetTopMost(true);
 }
 
@@ -169,7 +161,7 @@ void frmDirDialog::FillDirList() {
         DirListBox1.AddItem(std::string(i * 2, ' ') + pix::MarkedName(name));
         mDirItems.push_back(chain[i]);
     }
-    for (const std::string& sub : SubFolders(mDirPath)) {
+    for (const std::string& sub : SubFolders(mListing)) {
         DirListBox1.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         mDirItems.push_back(mDirPath == "/" ? "/" + sub : mDirPath + "/" + sub);
     }
@@ -183,22 +175,32 @@ void frmDirDialog::FillDirList() {
     mFilling = false;
 }
 
-void frmDirDialog::SetDirPath(const std::string& path) {
-    std::string p = Normal(path);
-    if (!pix::IsFolder(p)) return;
+void frmDirDialog::SetDirPath(const std::string& path) { (void)ListDirPath(path); }
+
+bool frmDirDialog::ListDirPath(const std::string& path) {
+    const std::string p = Normal(path);
+    // Listed off the window's thread: a folder that does not answer within
+    // the limit is said, and the folder shown stays.
+    pix::Known<pix::FolderListing> listing = pix::ListFolderWithin(p);
+    if (!listing.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(p), vbExclamation, "Pixolune");
+        return false;
+    }
+    if (!listing.Value().listed) return false;
     mDirPath = p;
+    mListing = std::move(listing.Value());
     FillDirList();
     DirListBox1_Change();
+    return true;
 }
 
 void frmDirDialog::RefreshFileList(const std::string& pattern) {
     FileListBox1.Clear();
     if (pattern.empty()) return;  // nothing is listed for an empty pattern
     std::vector<std::string> names;
-    for (const std::string& n : pix::ListFolder(mDirPath)) {
-        if (n.empty() || n[0] == '.') continue;
-        std::string full = mDirPath == "/" ? "/" + n : mDirPath + "/" + n;
-        if (pix::IsRegularFile(full) && pix::MatchesPatternList(n, pattern)) names.push_back(n);
+    for (const pix::FolderEntry& e : mListing.entries) {
+        if (e.name.empty() || e.name[0] == '.') continue;
+        if (e.kind == pix::FolderEntry::Kind::File && pix::MatchesPatternList(e.name, pattern)) names.push_back(e.name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     for (const std::string& n : names) FileListBox1.AddItem(pix::MarkedName(n));
@@ -220,13 +222,8 @@ void frmDirDialog::DirListBox1_Change() {
 void frmDirDialog::DriveListBox1_Change() {
     int i = DriveListBox1.ListIndex();
     if (i < 0 || i >= static_cast<int>(mDrives.size())) return;
-    const std::string& drive = mDrives[i];
-    if (!pix::IsFolder(drive) || access(drive.c_str(), R_OK | X_OK) != 0) {
-        // Unreadable: back to the drive of the folder shown.
-        FillDirList();
-        return;
-    }
-    SetDirPath(drive);
+    // Unreadable, or not answering: back to the drive of the folder shown.
+    if (!ListDirPath(mDrives[i])) FillDirList();
 }
 
 void frmDirDialog::cboFilePattern_Change() { RefreshFileList(cboFilePattern.Text()); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/answer_within.h"
 #include "platform/forms/forms.h"
 
 class frmDirDialog : public pix::forms::Form {
@@ -61,11 +62,15 @@ protected:
 private:
     void FillDirList();
     void RefreshFileList(const std::string& pattern);
+    // Lists `path` within the limit and shows it; false (the folder shown
+    // stays) when it cannot be listed, or did not answer (which is said).
+    bool ListDirPath(const std::string& path);
 
     std::string mResult;
     std::string mDirPath;
     std::string mInitialFolder;
     std::vector<std::string> mDirItems;  // full path of each folder-list line
+    pix::FolderListing mListing;         // the entries of mDirPath
     std::vector<std::string> mDrives;
     bool mFilling = false;
 };

@@ -1,12 +1,12 @@
 #include "app/frmWyDialogEx.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyAbout.h"
 #include "app/icon_preview.h"
+#include "app/named_file.h"
 #include "bitmap/basWyGDIProc.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -177,8 +177,9 @@ int32_t frmWyDialogEx::GetChessboardCellSize(int32_t a, int32_t b, int32_t c, in
     return preview::GetChessboardCellSize(a, b, c, d, baseCell, fit);
 }
 
-bool frmWyDialogEx::FileOpensForInput(const std::string& path) {
-    return pix::CanOpenForReading(path);
+pix::Known<bool> frmWyDialogEx::FileOpensForInput(const std::string& path) {
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    return look.IsKnown() ? pix::Known<bool>(look.Value().opens) : pix::Known<bool>::NotKnown();
 }
 
 bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
@@ -214,7 +215,12 @@ bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
 
 void frmWyDialogEx::RedoPreview() {
     const std::string& path = basWyDialogExHook::SelectedPath;
-    if (!path.empty() && FileOpensForInput(path)) {
+    // The file is read only once a look within the limit found it there: a
+    // file that does not answer is not previewed.
+    const pix::Known<bool> opens = path.empty() ? pix::Known<bool>(false) : FileOpensForInput(path);
+    if (!opens.IsKnown()) {
+        showNoPreview();
+    } else if (opens.Value()) {
         showScanning();
         if (!LoadPreview(path)) showNoPreview();
     } else {
@@ -268,15 +274,24 @@ frmWyDialogEx& ShowPreviewPanel() {
     return *gPanel;
 }
 
-std::string GetDialogFilePath(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) return "";
-    return path;
+pix::Known<std::string> GetDialogFilePath(const std::string& path) {
+    if (path.empty()) return pix::Known<std::string>("");
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    if (!look.IsKnown()) return pix::Known<std::string>::NotKnown();
+    return pix::Known<std::string>(look.Value().there && !look.Value().folder ? path : "");
 }
 
 void OnSelectionChange(const std::string& selected) {
     if (!PreviewForm) return;
-    const std::string path = GetDialogFilePath(selected);
+    // Looked at within the limit: an entry that does not answer is not
+    // previewed (and not read).
+    const pix::Known<std::string> chosen = GetDialogFilePath(selected);
+    if (!chosen.IsKnown()) {
+        SelectedPath = "";
+        PreviewForm->showNoPreview();
+        return;
+    }
+    const std::string& path = chosen.Value();
     if (path.empty()) {
         SelectedPath = "";
         PreviewForm->clearThumbnail();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/preview_loader.h"
+#include "platform/answer_within.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
 
@@ -41,8 +42,9 @@ public:
     bool LoadPreview(const std::string& inFileSpec);
     static std::string GetShortDateOrder();
     static int32_t GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& baseCell, bool fit);
-    // True when the file can be opened for reading.
-    static bool FileOpensForInput(const std::string& path);
+    // Whether the file can be opened for reading, looked at within the
+    // limit (not known when it did not answer).
+    static pix::Known<bool> FileOpensForInput(const std::string& path);
 
     // Option handlers.
     void ckbShowPreview_Click();
@@ -87,8 +89,9 @@ void OnSelectionChange(const std::string& path);
 void OnFolderOrTypeChange();
 // The dialog ends: the panel is hidden and unloaded.
 void OnDialogDestroy();
-// The selected path when it names an existing file that is not a folder, else "".
-std::string GetDialogFilePath(const std::string& path);
+// The selected path when it names an existing file that is not a folder,
+// else ""; looked at within the limit (not known when it did not answer).
+pix::Known<std::string> GetDialogFilePath(const std::string& path);
 // The open dialog itself: Qt's own (non-native) file dialog with the panel
 // at the right of its file list; each selection change goes to
 // OnSelectionChange, folder and filter changes to OnFolderOrTypeChange.

@@ -194,14 +194,19 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& f, bool stopAtSecon
 }
 
 std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32) {
-    std::vector<uint8_t> f;
-    if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return kUnusable;
-    return ReadIconDirInfoBytes(f, stopAtSecond32);
+    // The parts of the file its readers look at, not what lies after its items.
+    const ico::IconFileParts f = ico::ReadIconFileParts(path);
+    if (f.bytes.empty()) return kUnusable;
+    return ReadIconDirInfoBytes(f.bytes, stopAtSecond32);
 }
 
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out) {
-    std::vector<uint8_t> f;
-    if (index < 0 || !pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
+    const ico::IconFileParts f = ico::ReadIconFileParts(path);
+    return !f.bytes.empty() && DecodeEntryToPicturesBytes(f.bytes, index, out);
+}
+
+bool DecodeEntryToPicturesBytes(const std::vector<uint8_t>& f, int32_t index, EntryPictures& out) {
+    if (index < 0) return false;
     Entry e;
     if (!ReadEntry(f, index, e) || e.bytes <= 0 || e.offset <= 0) return false;
     if (!Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes))) return false;
@@ -391,7 +396,12 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
     (void)kind;
     try {
         state.isPngItem = false;
-        const std::vector<std::string> fld = Split(ReadIconDirInfo(path, true));
+        // One read of the parts of the file the preview looks at: its
+        // header, its directory and its items, not what lies after them.
+        const ico::IconFileParts parts = ico::ReadIconFileParts(path);
+        const std::vector<uint8_t>& f = parts.bytes;
+        if (f.empty()) return false;
+        const std::vector<std::string> fld = Split(ReadIconDirInfoBytes(f, true));
         if (fld.size() != 10) return false;
         if (fld[9] == "0" && (fld[0] == "0" || fld[1] == "0")) return false;
         bool bitmapRoad = true, multi = false;
@@ -404,8 +414,6 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
         }
         if (!bitmapRoad) {
             if (!gGdipAvailable) return false;
-            std::vector<uint8_t> f;
-            if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
             Entry e;
             if (!ReadEntry(f, Num(fld[2]), e) || e.bytes <= 0 || e.offset <= 0 ||
                 !Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes)))
@@ -440,7 +448,7 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
         const int32_t C = Num(fld[7]);
         state.bitDepth = static_cast<int16_t>(Num(fld[8]));
         EntryPictures pics;
-        if (!DecodeEntryToPictures(path, index, pics)) return false;
+        if (!DecodeEntryToPicturesBytes(f, index, pics)) return false;
         if (C == -1 && state.bitDepth != 24 && state.bitDepth != 32) return false;
         state.isMultiItem = multi;
         width = Num(fld[3]);

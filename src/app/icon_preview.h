@@ -49,8 +49,12 @@ int32_t GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_
 std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32);
 std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& file, bool stopAtSecond32);
 
-// Decodes bitmap entry `index` (0-based) of the file into its pictures.
+// Decodes bitmap entry `index` (0-based) of the file into its pictures; the
+// second form from the bytes of a file read already (its parts, see
+// ico::ReadIconFileParts). The path forms read only the parts of the file
+// its readers look at, never what lies after its items.
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out);
+bool DecodeEntryToPicturesBytes(const std::vector<uint8_t>& file, int32_t index, EntryPictures& out);
 
 // Both pictures of `pics` cleared (image black, mask white) and sized to
 // width x height (negative sizes read as 0); the alpha plane dropped.

@@ -33,9 +33,15 @@ bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path) {
     if (held.empty() || path.empty()) return false;
     struct stat st {};
     const bool known = ::stat(path.c_str(), &st) == 0;
+    return IsHeldFile(held, path, known, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
+bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path, bool known, uint64_t device,
+                uint64_t inode) {
+    if (held.empty() || path.empty()) return false;
     for (const HeldFile& h : held) {
         if (h.identified && known) {
-            if (h.device == static_cast<uint64_t>(st.st_dev) && h.inode == static_cast<uint64_t>(st.st_ino)) return true;
+            if (h.device == device && h.inode == inode) return true;
         } else if (!h.identified &&
                    std::filesystem::path(h.path).lexically_normal() == std::filesystem::path(path).lexically_normal()) {
             // Not stat()ed again here: that file system did not answer.

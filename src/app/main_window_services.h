@@ -24,6 +24,10 @@ struct HeldFile {
 // Whether `path` names one of `held`: the same device and inode, or, for a
 // held file whose attributes did not answer, the same place by name.
 bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path);
+// The same with the path's device and inode as a look already found them
+// (`identified` false: nothing there).
+bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path, bool identified, uint64_t device,
+                uint64_t inode);
 
 struct MainWindowServices {
     // The main window's icon loader (frmPixolune::doLoadIcon2): opens an icon (inFileType 1) or cursor file

@@ -113,7 +113,7 @@ std::string CompactPath(const std::string& path, int32_t maxLen) {
 bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); }
 
 std::string CannotOpenPrompt(const std::string& path) {
-    if (!pix::PathExists(path)) return pix::ShownPath(path) + "\r\nFile not found.";
+    if (!pix::PathExists(path)) return pix::ShownPath(path) + "\r\n\r\nFile not found.";
     return pix::ShownPath(path) + "\r\n\r\nThis file cannot be opened: " + pix::WhyNotReadable(path) + ".";
 }
 

@@ -58,38 +58,92 @@ void FitInto(int32_t& w, int32_t& h, int32_t boxW, int32_t boxH) {
     }
 }
 
+// The work a bitmap of `pixels` may take aside beyond its drawing: made
+// white, stretched, copied and its colours counted, with room to spare.
+constexpr int64_t kAsidePixel = 64;
+constexpr int64_t kAsideBase = int64_t{1} << 24;
+
 }  // namespace
 
-void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const { FitInto(w, h, MaxWidth, MaxHeight); }
+void clsWyEMF::UnderPixelLimit(int32_t& w, int32_t& h, int64_t maxPixels) {
+    if (maxPixels <= 0 || int64_t{w} * h <= maxPixels) return;
+    const double k = std::sqrt(static_cast<double>(maxPixels) / (static_cast<double>(w) * h));
+    w = std::max(1, static_cast<int32_t>(w * k));
+    h = std::max(1, static_cast<int32_t>(h * k));
+    // The rounding may leave it a row over.
+    while (int64_t{w} * h > maxPixels) (w >= h ? w : h) -= 1;
+}
 
-void clsWyEMF::FitToDrawing(int32_t& w, int32_t& h) { FitInto(w, h, kDrawWidth, kDrawHeight); }
+clsWyEMF::Sizes clsWyEMF::SizesFor(int32_t w, int32_t h, int32_t screenW, int32_t screenH, int64_t maxPixels,
+                                   bool plain) {
+    Sizes s;
+    if (plain) {
+        s.drawnW = kDrawWidth / 2, s.drawnH = kDrawHeight / 2;
+        s.fitW = vb::CInt32(screenW * 0.5), s.fitH = vb::CInt32(screenH * 0.5);
+    } else {
+        s.drawnW = s.fitW = w, s.drawnH = s.fitH = h;
+        FitInto(s.drawnW, s.drawnH, kDrawWidth, kDrawHeight);
+        FitInto(s.fitW, s.fitH, screenW, screenH);
+    }
+    s.shownW = s.fitW, s.shownH = s.fitH;
+    UnderPixelLimit(s.shownW, s.shownH, maxPixels);
+    return s;
+}
 
-bool clsWyEMF::ShowOnScreen(clsWyDIB& inDIB, int32_t shownW, int32_t shownH) {
-    const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
-    // Counted for every picture, whether the screen is smaller or not, so
-    // that the screen decides no verdict: a halftone stretch combines every
-    // pixel drawn with those around it (the device's price of a halftone
-    // stretch to a picture no larger than the one drawn).
-    if (!pix::CountLoadWork(pix::LoadPhase::Copying, int64_t{w} * h * 12)) return false;
-    shownW = std::clamp(shownW, 1, w), shownH = std::clamp(shownH, 1, h);
-    if (shownW == w && shownH == h) return true;
-    clsWyDIB shown;
-    if (!shown.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false)) return false;
-    shown.StretchPaintFromDIBtoDIB(inDIB, shown, true, 0, 0, shownW, shownH, 0, 0, w, h);
-    if (!inDIB.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false)) return false;
-    inDIB.PaintFromDIBtoDIB(shown, inDIB, 0, 0, shownW, shownH, 0, 0);
-    return true;
+bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw, const std::function<void()>& then) {
+    LastSizes_ = sizes;
+    // A picture shown smaller than a pixel a side is made a pixel a side:
+    // the reference decided that the file draws.
+    const int32_t shownW = std::max(sizes.shownW, 1), shownH = std::max(sizes.shownH, 1);
+    const int64_t shownPixels = int64_t{shownW} * shownH;
+    const bool again = shownW != sizes.drawnW || shownH != sizes.drawnH;
+    // The reference drawing decides the file, with every count of its work.
+    clsWyDIB reference;
+    if (!draw(again ? reference : inDIB, sizes.drawnW, sizes.drawnH, true)) return false;
+    if (again) {
+        // Drawn again at the size it is shown, so that its lines keep their
+        // ink. That work follows the screen and is counted aside, held to
+        // what the reference took, grown with the area. Should it stop on
+        // that budget of its own, the reference is shown stretched instead:
+        // the file drew, whatever the screen.
+        const int64_t referenceWork = pix::tLoadGuard ? pix::tLoadGuard->work() : 0;
+        const double grown = std::max(1.0, static_cast<double>(shownPixels) /
+                                               (static_cast<double>(sizes.drawnW) * sizes.drawnH));
+        const int64_t budget = static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) +
+                               shownPixels * kAsidePixel + kAsideBase;
+        bool redrawn = false;
+        {
+            pix::LoadAside aside(kLoadMemory, budget);
+            redrawn = draw(inDIB, shownW, shownH, false);
+        }
+        if (pix::LoadStopped()) return false;
+        if (!redrawn) {
+            Why.clear();
+            pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+            if (!pix::CountLoadWork(pix::LoadPhase::Copying,
+                                    (int64_t{sizes.drawnW} * sizes.drawnH + shownPixels) * win::work::kStretchPixel) ||
+                !inDIB.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false))
+                return false;
+            inDIB.StretchPaintFromDIBtoDIB(reference, inDIB, true, 0, 0, shownW, shownH, 0, 0, sizes.drawnW,
+                                           sizes.drawnH);
+        }
+        reference.ClearUp();
+    }
+    if (then) {
+        // The caller's copies of the picture are as large as it is shown.
+        pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+        then();
+        if (aside.guard().stopped() != pix::LoadGuard::Stop::No) return false;
+    }
+    return !pix::LoadStopped();
 }
 
 bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
                              const std::function<void()>& then) {
     Why.clear();
     WasCancelled = false;
-    const auto work = [&] {
-        const bool loaded = LoadHere(inFileSpec, inDIB, inPic);
-        if (loaded && then) then();
-        return loaded;
-    };
+    LastSizes_ = {};
+    const auto work = [&] { return LoadHere(inFileSpec, inDIB, inPic, then); };
     // A load already running on this thread (a worker) bounds this one too.
     if (pix::tLoadGuard) return work();
     // While this thread waits for a load its events run; one of them asking
@@ -157,7 +211,8 @@ bool ReadCounted(const std::string& path, std::vector<uint8_t>& out, pix::LoadCh
 
 }  // namespace
 
-bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
+bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                        const std::function<void()>& then) {
     // Reading and walking a metafile take time and memory with its size.
     if (const int64_t size = pix::FileSizeOf(inFileSpec); size > static_cast<int64_t>(kMaxFileBytes)) {
         Why = "The file is " + std::to_string((size + (1 << 20) - 1) >> 20) + " MB; metafiles larger than " +
@@ -186,17 +241,18 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         }
         int32_t w = vb::CInt32(ScaleX * static_cast<double>(vb::CInt32(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
         int32_t h = vb::CInt32(ScaleY * static_cast<double>(vb::CInt32(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
-        int32_t shownW = w, shownH = h;
-        FitToScreen(shownW, shownH);
-        FitToDrawing(w, h);
-        if (w < 2 || h < 2 || shownW < 2 || shownH < 2) {
+        const Sizes sizes = SizesFor(w, h, MaxWidth, MaxHeight, PixelLimit);
+        if (sizes.drawnW < 2 || sizes.drawnH < 2) {
             Why = "The metafile's frame is less than 2 pixels a side.";
             return false;
         }
-        if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
-        metafile::PlaybackReport report;
-        const bool played = metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h}, &report);
-        return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
+        const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool) {
+            if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
+            metafile::PlaybackReport report;
+            const bool played = metafile::PlayEnhMetaFile(dib.DIBhDC(), file, win::RECT{0, 0, dw, dh}, &report);
+            return Played(played, report);
+        };
+        return DrawAndShow(inDIB, sizes, draw, then);
     }
 
     // The Windows metafile is read where it lies in the file.
@@ -217,46 +273,43 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         double hHi = std::nearbyint((static_cast<double>(ph.bottom) - ph.top) * 2540 / inch);
         int32_t w = std::abs(vb::CInt32(wHi * 96 / 2540 * ScaleX));
         int32_t h = std::abs(vb::CInt32(hHi * 96 / 2540 * ScaleY));
-        int32_t shownW = w, shownH = h;
-        FitToScreen(shownW, shownH);
-        FitToDrawing(w, h);
-        if (w < 1 || h < 1 || shownW < 1 || shownH < 1) {
+        const Sizes sizes = SizesFor(w, h, MaxWidth, MaxHeight, PixelLimit);
+        if (sizes.drawnW < 1 || sizes.drawnH < 1) {
             Why = "The metafile's bounds have no size.";
             return false;
         }
-        win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
-        if (gWinVerCode < 5) {
-            // Older systems draw the picture into the work picture box first.
-            bool oldRedraw = inPic.AutoRedraw, oldSize = inPic.AutoSize;
-            inPic.AutoRedraw = false;
-            inPic.AutoSize = false;
-            inPic.ClearPicture();
-            inPic.SetInnerSize(w, h);
-            win::HDC pdc = inPic.hDC();
-            win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
-            win::FillRect(pdc, win::RECT{0, 0, w, h}, white);
-            win::DeleteObject(white);
+        const win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
+        const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool first) {
             metafile::PlaybackReport report;
-            const bool played = metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, w, h}, &report);
-            inPic.PersistDrawing();
-            bool ok = Played(played, report) && inDIB.CreateDIBFromPic(inPic.Picture(), true) &&
-                      ShowOnScreen(inDIB, shownW, shownH);
-            inPic.AutoRedraw = oldRedraw;
-            inPic.AutoSize = oldSize;
-            return ok;
-        }
-        if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
-        metafile::PlaybackReport report;
-        const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
-        return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
+            if (first && gWinVerCode < 5) {
+                // Older systems draw the picture into the work picture box first.
+                bool oldRedraw = inPic.AutoRedraw, oldSize = inPic.AutoSize;
+                inPic.AutoRedraw = false;
+                inPic.AutoSize = false;
+                inPic.ClearPicture();
+                inPic.SetInnerSize(dw, dh);
+                win::HDC pdc = inPic.hDC();
+                win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+                win::FillRect(pdc, win::RECT{0, 0, dw, dh}, white);
+                win::DeleteObject(white);
+                const bool played = metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, dw, dh}, &report);
+                inPic.PersistDrawing();
+                bool ok = Played(played, report) && dib.CreateDIBFromPic(inPic.Picture(), true);
+                inPic.AutoRedraw = oldRedraw;
+                inPic.AutoSize = oldSize;
+                return ok;
+            }
+            if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
+            const bool played = metafile::PlayWinMetaFile(dib.DIBhDC(), bits, window, win::RECT{0, 0, dw, dh}, &report);
+            return Played(played, report);
+        };
+        return DrawAndShow(inDIB, sizes, draw, then);
     }
 
     // A plain metafile has no size of its own: it is stretched to half the
-    // screen. It is drawn onto half the drawing box, then shown at half the
-    // screen (at most the size drawn).
-    const int32_t shownW = vb::CInt32(MaxWidth * 0.5), shownH = vb::CInt32(MaxHeight * 0.5);
-    const int32_t w = kDrawWidth / 2, h = kDrawHeight / 2;
-    if (!GdipPresent || shownW < 1 || shownH < 1) {
+    // screen, and decided by its drawing onto half the box.
+    const Sizes sizes = SizesFor(0, 0, MaxWidth, MaxHeight, PixelLimit, true);
+    if (!GdipPresent || sizes.fitW < 1 || sizes.fitH < 1) {
         Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are missing."
                            : "A metafile without a size of its own is drawn at half the screen's size, which is "
                              "not known.";
@@ -267,10 +320,13 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         Why = "The metafile draws nothing.";
         return false;
     }
-    if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
-    metafile::PlaybackReport report;
-    const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
-    return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
+    const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool) {
+        if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
+        metafile::PlaybackReport report;
+        const bool played = metafile::PlayWinMetaFile(dib.DIBhDC(), bits, window, win::RECT{0, 0, dw, dh}, &report);
+        return Played(played, report);
+    };
+    return DrawAndShow(inDIB, sizes, draw, then);
 }
 
 bool clsWyEMF::BlankPicture(clsWyDIB& inDIB, int32_t w, int32_t h) {

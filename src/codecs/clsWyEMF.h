@@ -1,7 +1,9 @@
 // The metafile loader: turns an enhanced metafile (EMF), a placeable Windows
 // metafile or a plain Windows metafile into a 32-bpp bitmap on a white
 // background, at the picture's own size on a 96-dpi screen, never larger
-// than the screen. Also records a picture box's client area as an EMF.
+// than the screen (nor than the caller's pixel limit). Whether a file draws
+// is decided by a drawing at a reference size that no screen changes. Also
+// records a picture box's client area as an EMF.
 #pragma once
 
 #include <chrono>
@@ -58,12 +60,36 @@ public:
     // The most memory a load may take beside the playback's own budget and
     // the picture (points of records, glyph outlines, the file).
     static constexpr int64_t kLoadMemory = int64_t{256} << 20;
-    // The box every metafile is drawn within, whatever the screen (the
-    // longer side is fitted to it, as to the screen): the drawing, and so
-    // whether the file draws, is the same on every screen. On a smaller
-    // screen the picture is then stretched down to the screen's fit; on a
-    // larger one it stays at this size.
+    // The box a metafile is first drawn within, whatever the screen (its
+    // longer side fitted to the box as to a screen): that drawing, its
+    // reference, decides whether the file draws, so the verdict and every
+    // count behind it are the same on every screen. The picture is then
+    // drawn again at the size it is shown (see Sizes), aside.
     static constexpr int32_t kDrawWidth = 1920, kDrawHeight = 1080;
+    // The sizes of one picture: drawn is the reference that decides the
+    // file; fit the size the screen shows it at (the longer side fitted to
+    // the screen); shown the size made, the fit brought under the caller's
+    // pixel limit (the same as the fit when it is within the limit).
+    struct Sizes {
+        int32_t drawnW = 0, drawnH = 0;
+        int32_t fitW = 0, fitH = 0;
+        int32_t shownW = 0, shownH = 0;
+        bool Limited() const { return shownW != fitW || shownH != fitH; }
+    };
+    // The sizes of a picture of w x h (96-dpi pixels at the screen's scale)
+    // on a screen of screenW x screenH, for a caller that takes at most
+    // maxPixels pixels (0: no limit). A plain metafile, which has no size of
+    // its own, is drawn at half the box and shown at half the screen.
+    static Sizes SizesFor(int32_t w, int32_t h, int32_t screenW, int32_t screenH, int64_t maxPixels,
+                          bool plain = false);
+    // w x h brought under maxPixels pixels with its proportions (unchanged
+    // when within, or when maxPixels is 0).
+    static void UnderPixelLimit(int32_t& w, int32_t& h, int64_t maxPixels);
+    // The most pixels the picture of the next loads may have (0: no limit):
+    // a larger one is made smaller, not refused.
+    void SetPixelLimit(int64_t maxPixels) { PixelLimit = maxPixels; }
+    // The sizes of the last picture loaded.
+    const Sizes& LastSizes() const { return LastSizes_; }
     // The largest metafile read.
     static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
     // Writes the client area of inPic as an EMF file.
@@ -75,20 +101,19 @@ public:
     int32_t maxHeight() const { return MaxHeight; }
 
 private:
-    // The load itself, on the worker thread.
-    bool LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
+    // The load itself, on the worker thread; `then` runs once the picture
+    // is made.
+    bool LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                  const std::function<void()>& then);
+    // Draws the picture on a white bitmap of w x h (first: the reference
+    // drawing); false, with Why, when it is refused.
+    using Draw = std::function<bool(clsWyDIB& dib, int32_t w, int32_t h, bool first)>;
+    // Draws the reference, which decides the file, then the picture at the
+    // size it is shown, aside (as the reference stretched when that drawing
+    // stops on a budget of its own), then runs `then` aside.
+    bool DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw, const std::function<void()>& then);
     void GetScreenDpi(int32_t& x, int32_t& y) const;
     void GetScreenSize(int32_t& w, int32_t& h) const;
-    void FitToScreen(int32_t& w, int32_t& h) const;
-    // The size a picture of w x h is drawn at: fitted to the drawing box
-    // (kDrawWidth x kDrawHeight), whatever the screen, so that whether a
-    // metafile draws is the file's alone.
-    static void FitToDrawing(int32_t& w, int32_t& h);
-    // Brings the drawn picture to the size it is shown at (the screen's fit
-    // of its size, never larger than drawn): stretched down in halftone when
-    // the screen is smaller than the drawing box. False when the load
-    // stopped or no picture could be made.
-    bool ShowOnScreen(clsWyDIB& inDIB, int32_t shownW, int32_t shownH);
     // The outcome of a playback; sets Why when it is refused.
     bool Played(bool played, const metafile::PlaybackReport& report);
     // Makes inDIB a white picture of w x h for the metafile to be drawn on.
@@ -103,4 +128,6 @@ private:
     int32_t dpiX_ = 96, dpiY_ = 96;
     std::string Why;
     bool WasCancelled = false;
+    int64_t PixelLimit = 0;
+    Sizes LastSizes_;
 };

@@ -381,14 +381,10 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    // The file, and what was looked for in it; a file too short for any
-    // icon image says so.
-    const std::string why =
-        static_cast<uint64_t>(st.st_size) < ex::kMinScanFileBytes
-            ? "the file holds " + std::to_string(st.st_size) + " bytes, fewer than the smallest icon image (" +
-                  std::to_string(ex::kMinScanFileBytes) + " bytes)"
-            : "no part of the file is a bitmap with its mask or a PNG picture of those sizes";
-    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", why), vbOKOnly, pix::kAppTitle);
+    // The file, and why nothing was found in it.
+    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".",
+                                 ex::NothingFoundReason(Scan.Head, static_cast<uint64_t>(st.st_size))),
+                vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }

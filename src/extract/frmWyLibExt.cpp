@@ -47,8 +47,7 @@ constexpr char kNoLibraryOpen[] =
 // The box for a file the library reader refuses: the file, and the
 // reader's reason on the line below.
 void RefuseLibrary(const std::string& path, const std::string& reason) {
-    pix::MsgBox(pix::FileRefusal(path, kFailedResources, reason.empty() ? "" : "the file cannot be read: " + reason + "."),
-                vbCritical, kErrorTitle);
+    pix::MsgBox(pix::FileRefusal(path, kFailedResources, reason), vbCritical, kErrorTitle);
 }
 
 // A box about the open library: the file, then the text.
@@ -538,6 +537,14 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
         lblFileSpec.SetVisible(true);
         Busy = false;
         lisIcons_Click();
+        // Lines listed as unreadable are said once, with the first one's reason.
+        if (UnreadableCount > 0)
+            LibraryBox(path,
+                       ex::Counted(UnreadableCount, "item") + " of " + std::to_string(IndividualCount) +
+                           (UnreadableCount == 1 ? " cannot be read and is" : " cannot be read and are") +
+                           " listed as Unreadable, 000 x 000." + vbCrLf + pix::ReasonSentence(FirstUnreadable) +
+                           DamageNote(),
+                       vbExclamation, pix::kAppTitle);
         return;
     }
     // Which of the two: what the library holds, in the reader's own count,

@@ -182,6 +182,10 @@ public:
     // Per item; entries naming the same item share its picture.
     std::vector<std::shared_ptr<const pix::extract::ItemPicture>> gLibItemPictures;
     std::string GroupReadReason;                 // why the last group could not be read, "" none
+    // What the individual view lists as unreadable: how many lines, and the
+    // first one's item and reason ("" none).
+    int32_t UnreadableCount = 0;
+    std::string FirstUnreadable;
     pix::extract::IndividualItem gLibIconImage;  // the individual item shown
     pix::extract::IndividualItem SavedIconImage;
     pix::extract::GroupListing AllGroups;        // AllGroupItemLines, AllGroupItemSizes

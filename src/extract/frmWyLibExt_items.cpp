@@ -73,10 +73,13 @@ void frmWyLibExt::ListIndividualItems() {
     std::set<std::pair<int32_t, int32_t>> sizes;
     int32_t readable = 0;
     std::string firstFailure;
+    UnreadableCount = 0;
+    FirstUnreadable.clear();
     for (int32_t i = 1; i <= n; ++i) {
         auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, i);
         if (item) ++readable;
         else if (firstFailure.empty()) firstFailure = item.reason();
+        if (!item && UnreadableCount++ == 0) FirstUnreadable = "Ref " + ex::ZeroPad(i, 4) + ": " + item.reason();
         // An unreadable item keeps its place, said to be unreadable, with a
         // size of 000 x 000; it shows no picture.
         const int32_t w = item ? item->width : 0, h = item ? item->height : 0;

@@ -213,8 +213,11 @@ bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan&
     scan.FoundIcons.clear();
     scan.FoundCount = 0;
     scan.FileBytes.clear();
+    scan.Head.clear();
     auto bytes = FileImage::Read(path, kMaxScanFileBytes - 1);
-    if (!bytes || bytes->size() < kMinScanFileBytes) return false;
+    if (!bytes) return false;
+    scan.Head.assign(bytes->data(), bytes->data() + std::min<size_t>(bytes->size(), kFirstOffset + 2));
+    if (bytes->size() < kMinScanFileBytes) return false;
     scan.FileBytes = std::move(bytes.value());
     scan.FoundIcons = ScanBytesForIcons(scan.FileBytes.data(), scan.FileBytes.size(), sizeFilter);
     scan.FoundCount = static_cast<int32_t>(scan.FoundIcons.size());
@@ -223,6 +226,23 @@ bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan&
         return false;
     }
     return true;
+}
+
+std::string NothingFoundReason(const Bytes& head, uint64_t fileSize) {
+    if (fileSize < kMinScanFileBytes)
+        return "the file holds " + std::to_string(fileSize) + (fileSize == 1 ? " byte" : " bytes") +
+               "; files shorter than " + std::to_string(kMinScanFileBytes) + " bytes are not scanned";
+    // The scan starts where the picture of a one-picture icon file starts:
+    // a picture file's own header lies before it.
+    const std::string from =
+        ": the scan finds pictures stored inside a file, after its first " + std::to_string(kFirstOffset) + " bytes";
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (head.size() >= 24 && std::memcmp(head.data(), kPng, 8) == 0 && std::memcmp(head.data() + 12, "IHDR", 4) == 0)
+        return "the file is itself a PNG picture of " + std::to_string(ReadBE32(head.data() + 16)) + " x " +
+               std::to_string(ReadBE32(head.data() + 20)) + " pixels" + from;
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') return "the file is itself a BMP picture" + from;
+    return "no part of the file after its first " + std::to_string(kFirstOffset) +
+           " bytes is an icon's bitmap with its mask or a square PNG picture of those sizes";
 }
 
 }  // namespace pix::extract

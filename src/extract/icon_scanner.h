@@ -52,7 +52,8 @@ struct EmbeddedScan {
     FileImage FileBytes;                     // the whole file (offset p - 1 holds position p)
     std::vector<FoundIconImage> FoundIcons;  // in the order found
     int32_t FoundCount = 0;
-    void Reset() { FileBytes.clear(), FoundIcons.clear(), FoundCount = 0; }
+    Bytes Head;                              // the first bytes of the file last scanned
+    void Reset() { FileBytes.clear(), FoundIcons.clear(), FoundCount = 0, Head.clear(); }
 };
 // Files of this many bytes or more are not scanned.
 constexpr uint64_t kMaxScanFileBytes = 100000000;
@@ -61,5 +62,11 @@ constexpr size_t kMinScanFileBytes = 124;
 // shorter than 124 bytes, unreadable or too large gives False; FileBytes is
 // emptied when nothing was found.
 bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan& scan);
+
+// Why a scan of a file of `fileSize` bytes, beginning with `head`, found
+// nothing: a file too short to be scanned, a file that is itself a picture
+// (its start lies before the first position examined), or no image of the
+// filter's sizes in it.
+std::string NothingFoundReason(const Bytes& head, uint64_t fileSize);
 
 }  // namespace pix::extract

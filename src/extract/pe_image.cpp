@@ -1,5 +1,6 @@
 #include "extract/pe_image.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -198,16 +199,21 @@ struct PeImage::Source {
 Result<PeImage> PeImage::Load(const std::string& path, const PeLimits& limits) {
     auto src = std::make_shared<Source>();
     src->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (src->fd < 0) return Fail("cannot open " + pix::ShownPath(path) + ": " + std::strerror(errno));
+    if (src->fd < 0) {
+        const int e = errno;
+        const std::string why = pix::WhyNotReadable(path);
+        return Fail("the file cannot be read: " + (why.empty() ? std::string(std::strerror(e)) : why));
+    }
     struct stat st {};
-    if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(pix::ShownPath(path) + " is not a regular file");
+    if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail("the file cannot be read: it is not a regular file");
     src->budget = limits.maxFileBytes;
     src->size = static_cast<uint64_t>(st.st_size);
     return Open(std::move(src), src->size, limits);
 }
 
 Result<PeImage> PeImage::Parse(Bytes file, const PeLimits& limits) {
-    if (file.size() > limits.maxFileBytes) return Fail("file too large");
+    if (file.size() > limits.maxFileBytes)
+        return Fail("the file is larger than " + std::to_string(limits.maxFileBytes >> 20) + " MB");
     auto src = std::make_shared<Source>();
     const uint64_t size = file.size();
     src->whole = std::move(file);
@@ -230,17 +236,20 @@ Status PeImage::parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t&
     Source& src = *source_;
     const uint64_t size = fileSize_;
     Bytes dos, head, opt, table;
+    if (size == 0) return Fail(pix::kEmptyFileReason);
     if (size < 64 || !src.read(0, 64, dos) || dos[0] != 'M' || dos[1] != 'Z')
-        return Fail("not a program file (no MZ header)");
+        return Fail("the file does not begin as a program or library file does (it has no MZ header)");
     const uint32_t pe = ReadLE32(&dos[0x3C]);
     if (!InRange(size, pe, 24) || !src.read(pe, 24, head) || std::memcmp(head.data(), "PE\0\0", 4) != 0)
-        return Fail("not a program file (no PE header)");
+        return Fail("the file is not a 32 or 64-bit program or library file (it has no PE header)");
     const uint16_t sectionCount = ReadLE16(&head[6]);
     const uint16_t optSize = ReadLE16(&head[20]);
     const uint64_t optAt = uint64_t(pe) + 24;
-    if (sectionCount > limits.maxSections) return Fail("too many sections");
+    if (sectionCount > limits.maxSections)
+        return Fail("the file lists " + std::to_string(sectionCount) + " sections; at most " +
+                    std::to_string(limits.maxSections) + " are read");
     if (optSize < 2 || !InRange(size, optAt, optSize) || !src.read(optAt, optSize, opt))
-        return Fail("optional header outside the file");
+        return Fail("the file's optional header runs past its end");
     const uint16_t magic = ReadLE16(&opt[0]);
     uint64_t countAt, dirsAt;
     if (magic == 0x10B) {
@@ -248,7 +257,7 @@ Status PeImage::parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t&
     } else if (magic == 0x20B) {
         pe32Plus_ = true, countAt = 108, dirsAt = 112;
     } else {
-        return Fail("unknown optional header kind");
+        return Fail("the file's optional header is of an unknown kind");
     }
     resRva = resSize = 0;
     if (optSize >= countAt + 4) {
@@ -261,7 +270,7 @@ Status PeImage::parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t&
     }
     const uint64_t tableAt = optAt + optSize;
     if (!InRange(size, tableAt, 40ull * sectionCount) || !src.read(tableAt, 40ull * sectionCount, table))
-        return Fail("section table outside the file");
+        return Fail("the file's section table runs past its end");
     sections_.clear();
     for (uint32_t i = 0; i < sectionCount; ++i) {
         const uint8_t* s = &table[40ull * i];
@@ -299,7 +308,7 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
     // section's raw data; every directory offset is relative to the root.
     const int home = sectionOf(resRva);
     if (home < 0 || resRva - sections_[static_cast<size_t>(home)].va >= sections_[static_cast<size_t>(home)].span)
-        return Fail("resource directory outside the file");
+        return Fail("the file's resource directory lies outside its sections");
     const Section& sec = sections_[static_cast<size_t>(home)];
     const uint64_t area = uint64_t(sec.span) - (resRva - sec.va);
     const uint64_t areaAt = uint64_t(sec.rawOffset) + (resRva - sec.va);
@@ -358,7 +367,9 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
             damaged_ += count - static_cast<uint32_t>(room);
             count = static_cast<uint32_t>(room);
         }
-        if (count > budget) return Fail("too many resource entries");
+        if (count > budget)
+            return Fail("the resource directories list more entries than their bytes can hold (they lie over one "
+                        "another)");
         budget -= count;
         entries.resize(8ull * count);
         if (!take(uint64_t(dir) + 16, entries.size(), entries.data())) return false;
@@ -371,7 +382,8 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
     Bytes types, names, langs;
     auto rootOk = openDir(0, types);
     if (!rootOk) return rootOk.error();
-    if (!*rootOk) return Fail(unreadable ? "cannot read the resource directory" : "resource directory outside the file");
+    if (!*rootOk) return Fail(unreadable ? "the file's resource directory cannot be read"
+                                : "the file's resource directory lies outside its sections");
     for (size_t t = 0; t < types.size(); t += 8) {
         const uint32_t typeTarget = ReadLE32(&types[t + 4]);
         if (!(typeTarget & kHighBit)) continue;  // a type must hold names
@@ -421,7 +433,9 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
                     continue;
                 }
                 nameBytes += type.name.size() + name.name.size();
-                if (nameBytes > limits.maxNameBytes) return Fail("resource names too long");
+                if (nameBytes > limits.maxNameBytes)
+                    return Fail("the resource names take more than " + std::to_string(limits.maxNameBytes >> 20) +
+                                " MB in all");
                 ResourceLeaf leaf;
                 leaf.type = type;
                 leaf.name = name;
@@ -451,9 +465,9 @@ const ResourceLeaf* PeImage::find(const ResKey& type, const ResKey& name, uint16
 
 Result<std::pair<const uint8_t*, size_t>> PeImage::data(const ResourceLeaf& leaf) const {
     const int64_t at = rvaToOffset(leaf.dataRva, leaf.size);
-    if (at < 0) return Fail("resource data outside the file");
+    if (at < 0) return Fail("its data lies beyond the end of the file");
     const uint8_t* bytes = source_->piece(static_cast<uint64_t>(at), leaf.size);
-    if (!bytes) return Fail("cannot read the resource data");
+    if (!bytes) return Fail("its data cannot be read from the file");
     return std::pair<const uint8_t*, size_t>(bytes, leaf.size);
 }
 

@@ -265,6 +265,11 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
 
 std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
+    return ProbeIconFile(parts, header, entries, squareOnly, stopAtHighColor32, EntryHeader);
+}
+
+std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+                          bool squareOnly, bool stopAtHighColor32, win::BITMAPINFOHEADER& entryHeader) {
     // Everything below looks within the items' bytes, which `parts` holds
     // whole (the pixel budget too goes by the bytes the items' data cover).
     const pix::Bytes& file = parts.bytes;
@@ -280,14 +285,14 @@ std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std:
         int32_t v = 0;
         if (!ico::PeekS32(file, e.dwImageOffset, v)) return kIconInvalid;
         if (v <= 100) {
-            if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kIconInvalid;
-            const int64_t w = EntryHeader.biWidth, h = EntryHeader.biHeight / 2;
+            if (!ReadInfoHeaderAt(file, e.dwImageOffset, entryHeader)) return kIconInvalid;
+            const int64_t w = entryHeader.biWidth, h = entryHeader.biHeight / 2;
             const bool ok = squareOnly ? (w == h && (w == 16 || w == 24 || w == 32 || w == 48))
                                        : (w >= 1 && w <= 256 && h >= 1 && h <= 256);
             if (!ok) return "1/0/0/0/0/0/0/0/0/0";
             return Join({1, 1, 0, w, h, GetEntryColorCount(entries, 0, e.wBitCount), e.wBitCount,
-                         GetEntryColorCount(entries, 0, static_cast<int16_t>(EntryHeader.biBitCount)),
-                         EntryHeader.biBitCount, 0});
+                         GetEntryColorCount(entries, 0, static_cast<int16_t>(entryHeader.biBitCount)),
+                         entryHeader.biBitCount, 0});
         }
         if (static_cast<uint32_t>(v) == 0x474E5089u)
             return Join({0, 0, 0, e.bWidth ? e.bWidth : 256, e.bHeight ? e.bHeight : 256, e.wBitCount, 0, 0, 0, 1});
@@ -307,12 +312,12 @@ std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std:
             continue;
         }
         if (e.dwBytesInRes < 1 || e.dwImageOffset < 1) return kIconInvalid;
-        if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kIconInvalid;
+        if (!ReadInfoHeaderAt(file, e.dwImageOffset, entryHeader)) return kIconInvalid;
         // An entry the loaders cannot decode is passed over; the others are chosen from.
-        if (!UsableHeader(EntryHeader)) continue;
+        if (!UsableHeader(entryHeader)) continue;
         if (firstUsable < 0) firstUsable = i;
-        const int64_t w = EntryHeader.biWidth, h = EntryHeader.biHeight / 2;
-        const bool high = EntryHeader.biBitCount >= 8;
+        const int64_t w = entryHeader.biWidth, h = entryHeader.biHeight / 2;
+        const bool high = entryHeader.biBitCount >= 8;
         auto choose = [&](int32_t c) { f = i, cls = c, fw = w, fh = h; };
         if (w == 16 && h == 16) {
             ++k;
@@ -353,19 +358,19 @@ std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std:
             return Join({2, k, 0, e0.bWidth ? e0.bWidth : 256, e0.bHeight ? e0.bHeight : 256,
                          GetEntryColorCount(entries, 0, e0.wBitCount), e0.wBitCount, 0, 0, pngSeen ? 1 : 0});
         }
-        if (!ReadInfoHeaderAt(file, e0.dwImageOffset, EntryHeader)) return kIconInvalid;
-        if (!UsableHeader(EntryHeader) && firstUsable > 0) {
+        if (!ReadInfoHeaderAt(file, e0.dwImageOffset, entryHeader)) return kIconInvalid;
+        if (!UsableHeader(entryHeader) && firstUsable > 0) {
             // Entry 0 cannot be decoded: the first entry that can.
             f = firstUsable;
-            if (!ReadInfoHeaderAt(file, entries[static_cast<size_t>(f)].dwImageOffset, EntryHeader))
+            if (!ReadInfoHeaderAt(file, entries[static_cast<size_t>(f)].dwImageOffset, entryHeader))
                 return kIconInvalid;
         }
-        fw = EntryHeader.biWidth, fh = EntryHeader.biHeight / 2;
+        fw = entryHeader.biWidth, fh = entryHeader.biHeight / 2;
     }
     const ICONDIRENTRY& ef = entries[static_cast<size_t>(f)];
-    if (!ReadInfoHeaderAt(file, ef.dwImageOffset, EntryHeader)) return kIconInvalid;
+    if (!ReadInfoHeaderAt(file, ef.dwImageOffset, entryHeader)) return kIconInvalid;
     return Join({2, k, f, fw, fh, GetEntryColorCount(entries, f, ef.wBitCount), ef.wBitCount,
-                 GetEntryColorCount(entries, f, static_cast<int16_t>(EntryHeader.biBitCount)), EntryHeader.biBitCount,
+                 GetEntryColorCount(entries, f, static_cast<int16_t>(entryHeader.biBitCount)), entryHeader.biBitCount,
                  pngSeen ? 1 : 0});
 }
 

@@ -88,6 +88,10 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
 // a loader that decodes from the same bytes reads the file once).
 std::string ProbeIconFile(const ico::IconFileParts& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32);
+// The same again, leaving the headers it looks at in `entryHeader` instead
+// of the module's EntryHeader: for a probe on a thread of its own.
+std::string ProbeIconFile(const ico::IconFileParts& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+                          bool squareOnly, bool stopAtHighColor32, win::BITMAPINFOHEADER& entryHeader);
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
 
 // ---- loaders

@@ -62,6 +62,14 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
         LastError = "the file cannot be read";
         return false;
     }
+    return OpenICOImage(file, inAcceptPNG, inAlphaInTranspAreaFrom0To255, inNoAlphaEffectsForPNG, inSpeedRequired,
+                        inPNGBgdColor);
+}
+
+bool clsWyICO::OpenICOImage(const pix::Bytes& file, bool inAcceptPNG, bool inAlphaInTranspAreaFrom0To255,
+                            bool inNoAlphaEffectsForPNG, bool inSpeedRequired, win::COLORREF inPNGBgdColor) {
+    LastError.clear();
+    ClearUp();
     ico::OpenOptions opt;
     opt.acceptPNG = inAcceptPNG;
     opt.alphaInTranspAreaFrom0To255 = inAlphaInTranspAreaFrom0To255;
@@ -116,12 +124,16 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
 // -------------------------------------------------------------- validation
 
 int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
-    LastError.clear();
     pix::Bytes file;
     if (!ReadFile(inFileSpec, file)) {
         LastError = "the file cannot be read";
         return 0;
     }
+    return ValidIcons(file);
+}
+
+int32_t clsWyICO::ValidIcons(const pix::Bytes& file) {
+    LastError.clear();
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
         LastError = directory.reason();
@@ -154,12 +166,16 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
 }
 
 int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
-    LastError.clear();
     pix::Bytes file;
     if (!ReadFile(inFileSpec, file)) {
         LastError = "the file cannot be read";
         return 0;
     }
+    return ValidCursor(file);
+}
+
+int32_t clsWyICO::ValidCursor(const pix::Bytes& file) {
+    LastError.clear();
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
         LastError = directory.reason();

@@ -41,6 +41,11 @@ public:
     bool OpenICO(const std::string& inFileSpec, int16_t inFileType, bool inAcceptPNG = true,
                  bool inAlphaInTranspAreaFrom0To255 = false, bool inNoAlphaEffectsForPNG = false,
                  bool inSpeedRequired = false, win::COLORREF inPNGBgdColor = 0xFFFFFF);
+    // The same on a file image already read (an item the caller holds,
+    // made into a file of its own): nothing else is read.
+    bool OpenICOImage(const pix::Bytes& file, bool inAcceptPNG = true, bool inAlphaInTranspAreaFrom0To255 = false,
+                      bool inNoAlphaEffectsForPNG = false, bool inSpeedRequired = false,
+                      win::COLORREF inPNGBgdColor = 0xFFFFFF);
     // Both bitmaps 32 bpp and of the same size.
     void RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMask, bool inBPP01 = false);
     // Why the last OpenICO failed ("" after a success).
@@ -49,6 +54,9 @@ public:
     // ---- validation (a path in; the object is untouched)
     int32_t ValidIcons(const std::string& inFileSpec);
     int32_t ValidCursor(const std::string& inFileSpec);
+    // The same on a file's bytes (whole, or its parts, ico::ReadIconFileParts).
+    int32_t ValidIcons(const pix::Bytes& file);
+    int32_t ValidCursor(const pix::Bytes& file);
     void ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, int32_t& inTotal);
     void ValidItemsPNG(const std::string& inFileSpec, int32_t& inTotal);
 

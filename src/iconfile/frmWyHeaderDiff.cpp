@@ -140,7 +140,7 @@ void frmWyHeaderDiff::ClearInfoLabels() {
         v->SetCaption("");
 }
 
-void frmWyHeaderDiff::LoadFileList(const std::string& path) {
+void frmWyHeaderDiff::LoadFileList(const std::string& path, bool read) {
     Busy = true;
     picIconInFile.Surface().ClearPicture();
     picIconInFile.Refresh();
@@ -148,7 +148,7 @@ void frmWyHeaderDiff::LoadFileList(const std::string& path) {
     ClearInfoLabels();
     cmdSalvage.SetEnabled(false);
     std::string why;
-    if (!ReadIconHeader(path)) {
+    if (read ? !ReadIconHeader(path) : DirHeader.idCount < 1) {
         why = ReadFailure;  // empty list; only Exit acts
     } else {
         FillEntryList();
@@ -173,10 +173,13 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
     };
     ReadFailure.clear();
     EntryBytes.clear();
-    // The whole file, at most as large as the icon readers take one; the
-    // entries are drawn from these bytes.
+    // The parts of the file its readers look at (its header, directory and
+    // items, not what lies after them), at most as large as the icon readers
+    // take a file; the entries are drawn from these bytes.
     std::vector<uint8_t>& file = FileBytes;
-    if (!pix::ReadFileBytes(path, file, ico::kMaxIconFileBytes)) {
+    file = ico::ReadIconFileParts(path).bytes;
+    // No parts: a file that cannot be read, is too large, or is empty.
+    if (file.empty() && !pix::ReadFileBytes(path, file, ico::kMaxIconFileBytes)) {
         const std::string why = pix::WhyNotReadable(path);
         return fail(why.empty() ? "the file is larger than an icon file can be" : "the file cannot be read: " + why);
     }
@@ -281,8 +284,8 @@ void frmWyHeaderDiff::FillEntryList() {
 
 void frmWyHeaderDiff::optBase_Click(int) {
     if (Busy || lisIcons.ListCount() == 0) return;
-    // The file is read afresh for the reading chosen.
-    LoadFileList(gFileSpec);
+    // The item listed again by the reading chosen, from the bytes read.
+    LoadFileList(gFileSpec, false);
 }
 
 void frmWyHeaderDiff::PlacePreview(int32_t w, int32_t h) {

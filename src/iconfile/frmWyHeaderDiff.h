@@ -48,7 +48,9 @@ public:
     void lisTitles_Click();
     void lisIcons_Click();
 
-    void LoadFileList(const std::string& path);
+    // Lists the item by the base chosen, the file read first when `read`
+    // (else from the bytes read before).
+    void LoadFileList(const std::string& path, bool read = true);
     // Reads the file and its directory; false, with the reason in
     // ReadFailure, when the file cannot be read or is no icon file.
     bool ReadIconHeader(const std::string& path);

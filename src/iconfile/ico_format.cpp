@@ -107,8 +107,9 @@ constexpr const char* kNoItems = "The file lists no items.";
 std::string EntryCountRefusal(const ICONDIR& d) {
     const uint16_t stored = static_cast<uint16_t>(d.idCount);
     if ((d.idType == 1 || d.idType == 2) && stored > kMaxDirectoryEntries)
-        return "The file lists " + std::to_string(stored) + " items; at most " +
-               std::to_string(kMaxDirectoryEntries) + " items of a file can be read.";
+        return pix::ReasonSentence(std::string(kOverLimitReason) + ": it lists " + std::to_string(stored) +
+                                   " items, and at most " + std::to_string(kMaxDirectoryEntries) +
+                                   " items of a file are read");
     return "";
 }
 
@@ -182,6 +183,21 @@ int32_t ColorsFromBitCount(int32_t bitCount) {
 
 bool IsPngSignature(const uint8_t* p, size_t n) { return n >= 8 && std::memcmp(p, kPngSig, 8) == 0; }
 
+bool IsOverLimitReason(const std::string& reason) {
+    const std::string start = kOverLimitReason;
+    return reason.size() >= start.size() && (reason[0] | 0x20) == start[0] &&
+           reason.compare(1, start.size() - 1, start, 1) == 0;
+}
+
+std::string SideRefusal(const char* picture, int64_t w, int64_t h, int64_t minSide, int64_t maxSide) {
+    return std::string("its ") + picture + " is " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels; items of " + std::to_string(minSide) + " to " + std::to_string(maxSide) + " pixels a side are read";
+}
+
+std::string BitCountRefusal(int64_t bits) {
+    return "its bitmap has " + std::to_string(bits) + " bits per pixel; bitmaps of 1, 4, 8, 24 or 32 are read";
+}
+
 pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSide) {
     PngHeader out;
     if (!IsPngSignature(p, n)) return pix::Fail("no PNG signature");
@@ -195,7 +211,7 @@ pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSid
     out.colorType = p[25];
     out.interlace = p[28];
     if (out.width < 1 || out.height < 1 || out.width > maxSide || out.height > maxSide)
-        return pix::Fail("PNG size out of range");
+        return pix::Fail(SideRefusal("PNG picture", out.width, out.height, 1, maxSide));
     const uint8_t d = out.bitDepth;
     bool depthOk = false;
     switch (out.colorType) {
@@ -221,11 +237,11 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
     out.header = h;
     const int32_t bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return pix::Fail("unsupported bit count");
+        return pix::Fail(BitCountRefusal(bpp));
     if (h.biCompression != win::BI_RGB) return pix::Fail("compressed bitmaps are not supported");
     const int32_t w = h.biWidth;
     const int32_t ht = h.biHeight / 2;
-    if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return pix::Fail("bitmap size out of range");
+    if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return pix::Fail(SideRefusal("bitmap", w, ht, 1, maxSide));
 
     // Rows are packed by biBitCount behind a table of 2^bpp colours.
     RowLayout layout;
@@ -268,6 +284,31 @@ int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
     }
     row = (row + 3) / 4 * 4;
     return header + row * h + AndStride(w) * h;
+}
+
+uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h) {
+    const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != win::BI_RGB ||
+        w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide)
+        return kInfoHeaderSize;
+    const uint64_t table = bits <= 8 ? uint64_t{4} << bits : 0;
+    return kInfoHeaderSize + table + static_cast<uint64_t>(XorStride(w, bits) + AndStride(w)) * static_cast<uint64_t>(ht);
+}
+
+uint64_t PngStreamBytes(const uint8_t* p, size_t n) {
+    if (!IsPngSignature(p, n)) return 0;
+    auto letter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    size_t at = sizeof kPngSig;
+    while (n - at >= 12) {
+        const uint64_t length = pix::ReadBE32(p + at);
+        const uint8_t* type = p + at + 4;
+        if (length > 0x7FFFFFFFu || !letter(type[0]) || !letter(type[1]) || !letter(type[2]) || !letter(type[3]) ||
+            length > n - at - 12)
+            break;
+        at += static_cast<size_t>(length) + 12;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return at;
 }
 
 }  // namespace ico

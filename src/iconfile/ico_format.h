@@ -113,7 +113,19 @@ struct PngHeader {
     uint8_t bitDepth = 0, colorType = 0, interlace = 0;
 };
 bool IsPngSignature(const uint8_t* p, size_t n);
+
+// The start of the reason for a file over one of this program's limits (the
+// items or pixels one file may open): such a file is not an invalid one.
+inline constexpr const char* kOverLimitReason = "the file is over this program's limit";
+// True when `reason` (a sentence or not) says the file is over a limit.
+bool IsOverLimitReason(const std::string& reason);
 pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSide);
+
+// Why an item's picture is refused for its size or depth, said of the item
+// ("its PNG picture is 300 x 300 pixels; items of 1 to 256 pixels a side
+// are read").
+std::string SideRefusal(const char* picture, int64_t w, int64_t h, int64_t minSide, int64_t maxSide);
+std::string BitCountRefusal(int64_t bits);
 
 // A bitmap entry decoded into plain buffers, rows in file order (row 0 is
 // the image's bottom row, as in a bottom-up bitmap's memory).
@@ -136,5 +148,18 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
 // count (1, 4, 8, other); see the writer. 64-bit so that no size overflows.
 int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h);
 int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h);
+
+// The bytes of a bitmap item as its own header lays them out: the 40-byte
+// header, a colour table of 2^bits entries (up to 8 bits), the colour rows
+// and the mask rows. A header that names a depth other than 1, 4, 8, 24 or
+// 32 bits, a compression or a side outside 1..kMaxBitmapSide is read for
+// its 40 bytes alone.
+uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h);
+
+// The bytes that hold the PNG stream at `p` (at most `n` of them): its
+// signature and its chunks up to the end of IEND, or of the last whole
+// chunk before the bytes stop being chunks. What follows holds no picture.
+// 0 when `p` does not start with a PNG signature.
+uint64_t PngStreamBytes(const uint8_t* p, size_t n);
 
 }  // namespace ico

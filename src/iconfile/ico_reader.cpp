@@ -1,7 +1,11 @@
 #include "iconfile/ico_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -35,16 +39,17 @@ bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t&
 
 namespace {
 
-// The pixels a file makes the reader allocate are paid from one budget that
-// grows with the bytes of picture data the file holds. A byte of PNG data
-// unpacks to about a thousand pixels at most (deflate's best is about 1,032
-// bytes out of one, a pixel of one bit takes an eighth of a byte, and a PNG
-// has some 60 bytes of chunks around its data), so no file whose entries
-// hold their own data can spend it. Bytes that several entries share pay
-// once: many entries pointing at one block describe more pixels than the
-// file could hold.
+// The pixels a file makes the reader allocate are paid from one budget: a
+// floor, and what the file's pictures could hold (see CheckDescribedPixels).
+// A byte of a PNG stream unpacks to about a thousand pixels at most
+// (deflate's best is about 1,032 bytes out of one, a pixel of one bit takes
+// an eighth of a byte, and a PNG has some 60 bytes of chunks around its
+// data); a byte of a bitmap holds at most 8 (a pixel of one bit). So no
+// file whose entries hold their own data can spend it; entries that name
+// one picture many times, or claim bytes that hold no picture, can.
 constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
-constexpr uint64_t kPixelsPerDataByte = 1024;
+constexpr uint64_t kPixelsPerPngByte = 1024;
+constexpr uint64_t kPixelsPerBitmapByte = 8;
 // An entry that is decoded costs at least what 16 x 16 pixels do: its
 // records and bitmaps cost more than the pixels of a smaller picture.
 constexpr uint64_t kLeastEntryPixels = 256;
@@ -53,8 +58,9 @@ constexpr uint64_t kLeastEntryPixels = 256;
 constexpr uint64_t kMostFilePixels = 64ull << 20;
 
 constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
-constexpr char kOverMostPixelsText[] =
-    "the items hold more than 67,108,864 pixels together, more than one file may open";
+const std::string kOverMostPixelsText = std::string(kOverLimitReason) +
+                                       ": its items hold more than 67,108,864 pixels together, the most one file may "
+                                       "open (1,024 items of 256 x 256)";
 
 // Why a 0 x 0 directory entry is left out; the only skip that is no fault.
 constexpr char kZeroSizeSkip[] = "a 0 x 0 directory entry whose bitmap is not 256 x 256";
@@ -280,11 +286,12 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
         return Skip("PNG entry runs past the end of the file");
-    const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), kMaxPngSide);
+    const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), 0x7FFFFFFF);
     if (!header) return Skip(header.reason());
     const PngHeader& ihdr = *header;
-    if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
-        return Skip("PNG entry smaller than 8 pixels");
+    const auto side = [](uint32_t v) { return v >= static_cast<uint32_t>(kMinPngSide) && v <= static_cast<uint32_t>(kMaxPngSide); };
+    if (!side(ihdr.width) || !side(ihdr.height))
+        return Skip(SideRefusal("PNG picture", ihdr.width, ihdr.height, kMinPngSide, kMaxPngSide));
     c.width = static_cast<int32_t>(ihdr.width);
     c.height = static_cast<int32_t>(ihdr.height);
     c.bpp = e.wBitCount;
@@ -298,10 +305,11 @@ EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
     if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return Skip(kZeroSizeSkip);
     const int32_t bits = hdr.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip("unsupported bit count");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip(BitCountRefusal(bits));
     if (hdr.biCompression != win::BI_RGB) return Skip("compressed bitmaps are not supported");
     const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
-    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return Skip("bitmap size out of range");
+    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+        return Skip(SideRefusal("bitmap", w, h, 1, kMaxBitmapSide));
     const uint64_t table = bits <= 8 ? 4ull << bits : 0;
     const uint64_t xorBytes = static_cast<uint64_t>(XorStride(w, bits)) * static_cast<uint64_t>(h);
     if (!pix::InRange(file.size(), off + kInfoHeaderSize, table + xorBytes))
@@ -483,46 +491,80 @@ bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>
     return true;
 }
 
-// The bytes of the file that the entries' data cover, each byte once.
-uint64_t DataBytes(const pix::Bytes& file, const std::vector<ICONDIRENTRY>& entries) {
-    std::vector<std::pair<uint64_t, uint64_t>> spans;
-    spans.reserve(entries.size());
-    for (const ICONDIRENTRY& e : entries) {
-        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
-        if (from >= file.size() || e.dwBytesInRes <= 0) continue;
-        spans.emplace_back(from, std::min<uint64_t>(file.size(), from + static_cast<uint32_t>(e.dwBytesInRes)));
+// The budget of the entries that would be decoded: the floor, and for each
+// picture (the bytes at one offset, whichever entries name it) the pixels
+// it describes (what an entry of it costs), as far as its own bytes could
+// hold them. A picture's bytes are a bitmap's header, table and rows as
+// its header lays them out, or a PNG stream up to its end; bytes that an
+// earlier picture covers are credited there.
+PixelBudget FileBudget(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
+                       const std::vector<EntryCheck>& checks) {
+    struct Picture {
+        uint64_t from = 0, to = 0, perByte = 0, cost = 0;
+    };
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < res.entries.size(); ++i) {
+        if (checks[i].skip) continue;
+        const ICONDIRENTRY& e = res.entries[i];
+        Picture p;
+        p.from = static_cast<uint32_t>(e.dwImageOffset);
+        p.cost = std::max(static_cast<uint64_t>(checks[i].width) * static_cast<uint64_t>(checks[i].height),
+                          kLeastEntryPixels);
+        if (kinds[i] == EntryKind::Png) {
+            // A PNG entry that passed its checks lies within the file.
+            p.perByte = kPixelsPerPngByte;
+            p.to = p.from + PngStreamBytes(file.data() + p.from, static_cast<uint32_t>(e.dwBytesInRes));
+        } else {
+            p.perByte = kPixelsPerBitmapByte;
+            p.to = std::min<uint64_t>(file.size(), p.from + BitmapItemBytes(ReadInfoHeader(file.data() + p.from)));
+        }
+        pictures.push_back(p);
     }
-    std::sort(spans.begin(), spans.end());
-    uint64_t bytes = 0, reached = 0;
-    for (const auto& [from, to] : spans) {
-        const uint64_t start = std::max(from, reached);
-        if (to > start) bytes += to - start;
-        reached = std::max(reached, to);
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Picture& a, const Picture& b) { return a.from != b.from ? a.from < b.from : a.to > b.to; });
+    PixelBudget budget{kPixelBudgetFloor};
+    uint64_t reached = 0;
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const Picture& p = pictures[k];
+        if (k > 0 && p.from == pictures[k - 1].from) continue;  // the same picture, named again
+        const uint64_t start = std::max(p.from, reached);
+        if (p.to > start) budget.held += std::min(p.cost, (p.to - start) * p.perByte);
+        reached = std::max(reached, p.to);
     }
-    return bytes;
+    return budget;
 }
 
-PixelBudget FileBudget(const pix::Bytes& file, const std::vector<ICONDIRENTRY>& entries) {
-    return PixelBudget{kPixelBudgetFloor + kPixelsPerDataByte * DataBytes(file, entries)};
-}
-
-// The pixels the entries describe, read from their headers alone (each
-// entry that would be decoded, an image shared by several entries counted
-// for each, as each becomes a picture of its own), against the budget the
-// decoding pays from: a file no decoding could finish is refused before
-// any entry is decoded, with the reason the decoding would give.
-pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
-                            bool acceptPNG) {
-    PixelBudget budget = FileBudget(file, res.entries);
+// What OpenIconImage makes of each entry before decoding it (a PNG entry is
+// skipped when PNG is not accepted).
+std::vector<EntryCheck> CheckEntries(const pix::Bytes& file, const OpenResult& res,
+                                     const std::vector<EntryKind>& kinds, bool acceptPNG) {
+    std::vector<EntryCheck> checks;
+    checks.reserve(res.entries.size());
     for (size_t i = 0; i < res.entries.size(); ++i) {
         const bool png = kinds[i] == EntryKind::Png;
-        if (png && !acceptPNG) continue;
-        const EntryCheck c = png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]);
-        if (c.skip) continue;
-        if (auto paid = budget.take(static_cast<uint64_t>(c.width), static_cast<uint64_t>(c.height)); !paid)
-            return paid;
+        if (png && !acceptPNG) checks.push_back(Skip("PNG not accepted"));
+        else checks.push_back(png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]));
     }
-    return {};
+    return checks;
+}
+
+// The budget the decoding pays from, once the pixels the entries describe,
+// read from their headers alone (each entry that would be decoded, a
+// picture several entries name counted for each, as each becomes a picture
+// of its own), are found to fit it: a file no decoding could finish is
+// refused before any entry is decoded, with the reason the decoding would
+// give.
+pix::Result<PixelBudget> DecodingBudget(const pix::Bytes& file, const OpenResult& res,
+                                        const std::vector<EntryKind>& kinds, bool acceptPNG) {
+    const std::vector<EntryCheck> checks = CheckEntries(file, res, kinds, acceptPNG);
+    const PixelBudget budget = FileBudget(file, res, kinds, checks);
+    PixelBudget spent = budget;
+    for (const EntryCheck& c : checks) {
+        if (c.skip) continue;
+        if (auto paid = spent.take(static_cast<uint64_t>(c.width), static_cast<uint64_t>(c.height)); !paid)
+            return paid.error();
+    }
+    return budget;
 }
 
 }  // namespace
@@ -531,13 +573,14 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return res;
-    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) {
-        res.why = described.reason();
+    auto budgeted = DecodingBudget(file, res, kinds, opt.acceptPNG);
+    if (!budgeted) {
+        res.why = budgeted.reason();
         return res;
     }
+    PixelBudget& budget = *budgeted;
     const size_t n = res.entries.size();
     res.images.resize(n);
-    PixelBudget budget = FileBudget(file, res.entries);
     for (size_t i = 0; i < n; ++i) {
         ImageRecord& rec = res.images[i];
         pix::Status decoded;
@@ -575,53 +618,243 @@ pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return {};
-    return DescribedPixels(file, res, kinds, acceptPNG);
+    if (auto budgeted = DecodingBudget(file, res, kinds, acceptPNG); !budgeted) return pix::Fail(budgeted.reason());
+    return {};
+}
+
+uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length) {
+    const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+    if (e.dwImageOffset < 0 || from >= length) return from;
+    uint64_t end = from + static_cast<uint64_t>(std::max<int32_t>(e.dwBytesInRes, 0));
+    if (n >= kInfoHeaderSize && pix::ReadLE32s(at) <= 100)
+        end = std::max(end, from + BitmapItemBytes(ReadInfoHeader(at)));
+    return std::min(end, length);
+}
+
+namespace {
+
+// Gaps between the parts to read shorter than this are read with them:
+// one read costs more than a few pages.
+constexpr uint64_t kGapRead = 64 << 10;
+
+// The end of the bytes the readers of a file's parts look at for entry
+// `e`, `at` holding its first `n` bytes, in a file of `length` bytes: at
+// least 40 bytes (its kind and a bitmap's header), its data as its size
+// field gives it, and for a bitmap the header, table, rows and mask at the
+// header's depth, by the header's size (the decoders) and by the
+// directory's (the cursor loader, whose 32-bit rows are 4 W + W mod 4
+// bytes long).
+uint64_t LookEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length) {
+    const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+    uint64_t end = std::max(ItemDataEnd(e, at, n, length), from + kInfoHeaderSize);
+    if (n >= kInfoHeaderSize && pix::ReadLE32s(at) <= 100) {
+        const win::BITMAPINFOHEADER h = ReadInfoHeader(at);
+        const int64_t bits = h.biBitCount;
+        if (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) {
+            const int64_t w = e.bWidth ? e.bWidth : 256, ht = e.bHeight ? e.bHeight : 256;
+            const int64_t row = std::max(XorStride(w, bits), bits == 32 ? 4 * w + w % 4 : 0);
+            const int64_t table = bits <= 8 ? int64_t{4} << bits : 0;
+            end = std::max(end, from + static_cast<uint64_t>(kInfoHeaderSize + table + (row + AndStride(w)) * ht));
+        }
+    }
+    return std::min(end, length);
+}
+
+// Parts of a file read where they lie, each byte once: pieces in the order
+// of the file, apart from one another by more than kGapRead.
+class Pieces {
+public:
+    explicit Pieces(IconFileSource& source) : source_(source) {}
+    // Reads the bytes [from, to) not read yet; false when a read fails.
+    bool Read(uint64_t from, uint64_t to) {
+        size_t held = 0;
+        if (to <= from || (At(from, held) && held >= to - from)) return true;
+        // The pieces this one touches, or lies within kGapRead of, become one.
+        auto first = pieces_.lower_bound(from > kGapRead ? from - kGapRead : 0);
+        if (first != pieces_.begin()) {
+            auto before = std::prev(first);
+            if (before->first + before->second.size() + kGapRead >= from) first = before;
+        }
+        auto last = first;
+        while (last != pieces_.end() && last->first <= to + kGapRead) ++last;
+        const uint64_t start = first != last ? std::min(from, first->first) : from;
+        uint64_t end = to;
+        for (auto it = first; it != last; ++it) end = std::max(end, it->first + it->second.size());
+        pix::Bytes joined(static_cast<size_t>(end - start));
+        uint64_t at = start;
+        for (auto it = first; it != last; ++it) {
+            if (it->first > at && !source_.ReadAt(at, joined.data() + (at - start), static_cast<size_t>(it->first - at)))
+                return false;
+            std::copy(it->second.begin(), it->second.end(), joined.begin() + static_cast<ptrdiff_t>(it->first - start));
+            at = it->first + it->second.size();
+        }
+        if (end > at && !source_.ReadAt(at, joined.data() + (at - start), static_cast<size_t>(end - at))) return false;
+        pieces_.erase(first, last);
+        pieces_.emplace(start, std::move(joined));
+        return true;
+    }
+    // The bytes read at `at` (nullptr when none), and how many follow in their piece.
+    const uint8_t* At(uint64_t at, size_t& n) const {
+        auto it = pieces_.upper_bound(at);
+        if (it == pieces_.begin()) return nullptr;
+        --it;
+        if (at >= it->first + it->second.size()) return nullptr;
+        n = static_cast<size_t>(it->first + it->second.size() - at);
+        return it->second.data() + (at - it->first);
+    }
+    // Where the last piece ends.
+    uint64_t End() const { return pieces_.empty() ? 0 : pieces_.rbegin()->first + pieces_.rbegin()->second.size(); }
+    // The pieces, taken out.
+    std::map<uint64_t, pix::Bytes> Take() { return std::move(pieces_); }
+
+private:
+    IconFileSource& source_;
+    std::map<uint64_t, pix::Bytes> pieces_;
+};
+
+// One attempt at a file's parts; nothing (and `changed`) when the file
+// changed meanwhile, nothing when it cannot be read.
+std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed) {
+    changed = false;
+    const uint64_t length = source.Length();
+    if (length > kMaxIconFileBytes) return std::nullopt;
+    const auto failed = [&]() -> std::optional<IconFileParts> {
+        changed = errno == 0;
+        return std::nullopt;
+    };
+    IconFileParts out;
+    out.length = length;
+    uint8_t six[kDirSize] = {};
+    if (length >= kDirSize && !source.ReadAt(0, six, kDirSize)) return failed();
+    const ICONDIR dir = length >= kDirSize ? ReadIconDir(six) : ICONDIR{};
+    const uint64_t dirEnd = kDirSize + kEntrySize * static_cast<uint64_t>(std::max<int16_t>(dir.idCount, 0));
+    if (dirEnd >= length) {
+        // No item lies behind the directory: the file is read whole (it is
+        // no longer than a directory); a file that lists no item, as far
+        // as its header.
+        out.bytes.resize(static_cast<size_t>(dir.idCount > 0 ? length : std::min<uint64_t>(length, kDirSize)));
+        if (!source.ReadAt(0, out.bytes.data(), out.bytes.size())) return failed();
+        out.head.assign(out.bytes.begin(), out.bytes.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(dirEnd, out.bytes.size())));
+        return out;
+    }
+    Pieces pieces(source);
+    if (!pieces.Read(0, dirEnd)) return failed();
+    size_t n = 0;
+    const uint8_t* directory = pieces.At(0, n);
+    if (std::memcmp(directory, six, kDirSize) != 0) {
+        changed = true;  // another header by now
+        return std::nullopt;
+    }
+    std::vector<ICONDIRENTRY> entries(static_cast<size_t>(std::max<int16_t>(dir.idCount, 0)));
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = ReadDirEntry(directory + kDirSize + kEntrySize * i);
+    out.head.assign(directory, directory + dirEnd);
+    // Each item's data and a bitmap's header first, in the order of the
+    // file; then what the headers lay out past that.
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    for (const ICONDIRENTRY& e : entries) {
+        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+        if (e.dwImageOffset < 0 || from >= length) continue;
+        spans.emplace_back(from, LookEnd(e, nullptr, 0, length));
+    }
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, to] : spans)
+        if (!pieces.Read(from, to)) return failed();
+    for (const ICONDIRENTRY& e : entries) {
+        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+        if (e.dwImageOffset < 0 || from >= length) continue;
+        const uint8_t* at = pieces.At(from, n);
+        if (!pieces.Read(from, LookEnd(e, at, n, length))) return failed();
+    }
+    // An item that starts inside the directory holds directory bytes, which
+    // must stay as they are: nothing moves, the gaps are read too.
+    const bool inDirectory = std::any_of(entries.begin(), entries.end(), [&](const ICONDIRENTRY& e) {
+        return e.dwImageOffset >= 0 && static_cast<uint64_t>(e.dwImageOffset) < dirEnd;
+    });
+    if (inDirectory && !pieces.Read(0, pieces.End())) return failed();
+    // The directory read again: one that changed meanwhile may name other
+    // bytes than those read.
+    pix::Bytes again(static_cast<size_t>(dirEnd));
+    if (!source.ReadAt(0, again.data(), again.size())) return failed();
+    if (again != out.head || source.Length() != length) {
+        changed = true;
+        return std::nullopt;
+    }
+    // The pieces one after another (each freed once copied), and the
+    // directory's offsets moved with them.
+    struct Moved {
+        uint64_t from, to, by;
+    };
+    std::vector<Moved> moves;
+    std::map<uint64_t, pix::Bytes> all = pieces.Take();
+    if (all.size() == 1) {
+        // The first piece (the header's) holds everything: nothing moves.
+        out.bytes = std::move(all.begin()->second);
+        moves.push_back({0, out.bytes.size(), 0});
+    } else {
+        uint64_t total = 0;
+        for (const auto& [from, bytes] : all) total += bytes.size();
+        out.bytes.reserve(static_cast<size_t>(total));
+        for (auto& [from, bytes] : all) {
+            moves.push_back({from, from + bytes.size(), from - out.bytes.size()});
+            out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
+            pix::Bytes().swap(bytes);
+        }
+    }
+    // An offset past the file's end lies past the end of these bytes too.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ICONDIRENTRY& e = entries[i];
+        if (e.dwImageOffset < 0) continue;
+        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+        auto m = std::upper_bound(moves.begin(), moves.end(), from, [](uint64_t at, const Moved& x) { return at < x.from; });
+        if (m == moves.begin() || from >= std::prev(m)->to || std::prev(m)->by == 0) continue;
+        pix::WriteLE32(out.bytes.data() + kDirSize + kEntrySize * i + 12, static_cast<uint32_t>(from - std::prev(m)->by));
+    }
+    return out;
+}
+
+// A file open for reading, its length asked anew each time.
+class FileSource : public IconFileSource {
+public:
+    explicit FileSource(const pix::InputFile& in) : in_(in) {}
+    uint64_t Length() override { return in_.SizeNow(); }
+    bool ReadAt(uint64_t at, void* into, size_t n) override {
+        errno = 0;
+        return in_.ReadAt(at, into, n);
+    }
+
+private:
+    const pix::InputFile& in_;
+};
+
+}  // namespace
+
+IconFileParts ReadIconFileParts(IconFileSource& source) {
+    try {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool changed = false;
+            if (std::optional<IconFileParts> parts = ReadPartsOnce(source, changed)) return std::move(*parts);
+            if (!changed) return {};
+        }
+        // A file that keeps changing: read whole, at once.
+        IconFileParts out;
+        out.length = source.Length();
+        if (out.length > kMaxIconFileBytes) return {};
+        out.bytes.resize(static_cast<size_t>(out.length));
+        if (!source.ReadAt(0, out.bytes.data(), out.bytes.size())) return {};
+        const ICONDIR dir = out.length >= kDirSize ? ReadIconDir(out.bytes.data()) : ICONDIR{};
+        const uint64_t dirEnd = kDirSize + kEntrySize * static_cast<uint64_t>(std::max<int16_t>(dir.idCount, 0));
+        out.head.assign(out.bytes.begin(), out.bytes.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(dirEnd, out.length)));
+        return out;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 IconFileParts ReadIconFileParts(const std::string& path) {
-    // The most bytes from an item's start that a reader of this file looks
-    // at: a bitmap header, a colour table of 256 colours and the colour and
-    // mask rows of the largest side read, in 32 bits.
-    const uint64_t kMostItemSpan =
-        kInfoHeaderSize + 4 * 256 +
-        static_cast<uint64_t>(XorStride(kMaxBitmapSide, 32) + AndStride(kMaxBitmapSide)) * kMaxBitmapSide;
-    IconFileParts out;
-    const auto whole = [&] {
-        out = {};
-        try {
-            if (pix::ReadWholeFile(path, out.bytes, kMaxIconFileBytes)) out.length = out.bytes.size();
-        } catch (const std::bad_alloc&) {
-            out = {};
-        }
-        return out;
-    };
     pix::InputFile in;
-    if (!in.Open(path)) return out;
-    const uint64_t length = in.Size();
-    if (length > kMaxIconFileBytes || length < kDirSize) return whole();
-    uint8_t head[kDirSize];
-    if (!in.ReadAt(0, head, kDirSize)) return whole();
-    const ICONDIR dir = ReadIconDir(head);
-    uint64_t end = kDirSize;
-    if (dir.idCount > 0) {
-        end += kEntrySize * static_cast<uint64_t>(dir.idCount);
-        if (end >= length) return whole();
-        pix::Bytes directory(static_cast<size_t>(end));
-        if (!in.ReadAt(0, directory.data(), directory.size())) return whole();
-        for (int32_t i = 0; i < dir.idCount; ++i) {
-            const ICONDIRENTRY e = ReadDirEntry(directory.data() + kDirSize + kEntrySize * static_cast<size_t>(i));
-            // An offset read as negative lies beyond any file read here.
-            if (e.dwImageOffset < 0) continue;
-            const uint64_t span = std::max<uint64_t>(e.dwBytesInRes > 0 ? static_cast<uint64_t>(e.dwBytesInRes) : 0,
-                                                     kMostItemSpan);
-            end = std::max(end, static_cast<uint64_t>(e.dwImageOffset) + span);
-            if (end >= length) return whole();
-        }
-    }
-    out.bytes.resize(static_cast<size_t>(end));
-    if (!in.ReadAt(0, out.bytes.data(), out.bytes.size())) return whole();
-    out.length = length;
-    return out;
+    if (!in.Open(path)) return {};
+    FileSource source(in);
+    return ReadIconFileParts(source);
 }
 
 pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels) {
@@ -654,7 +887,7 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
         pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
         out.push_back(info);
     }
-    if (auto described = DescribedPixels(file, res, kinds, acceptPNG); !described) return fail(described.reason());
+    if (auto budgeted = DecodingBudget(file, res, kinds, acceptPNG); !budgeted) return fail(budgeted.reason());
     if (!usable && faulty) return fail("no entry can be used");
     return {};
 }
@@ -666,8 +899,9 @@ pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOpti
     if (!ReadEntries(file, res, kinds)) return pix::Fail(res.why);
     if (index >= res.entries.size()) return pix::Fail("no such entry");
     // The file's verdict is the same whichever entry is asked for.
-    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) return described;
-    PixelBudget budget = FileBudget(file, res.entries);
+    auto budgeted = DecodingBudget(file, res, kinds, opt.acceptPNG);
+    if (!budgeted) return pix::Fail(budgeted.reason());
+    PixelBudget& budget = *budgeted;
     if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
         out.IsIconPNG = true;
         out.alpha.resize(1, 1);

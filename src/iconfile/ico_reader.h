@@ -83,29 +83,58 @@ struct OpenResult {
 OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 
 // Fails, with the reason OpenIconImage gives, when the entries of the file
-// describe more pixels (as their headers give them, an image that several
-// entries share counted for each) than the decoding may spend: what the
-// bytes of their data could hold (shared bytes once), and the most any file
-// opens. Read from the directory and the headers alone, before anything is
+// describe more pixels (as their headers give them, a picture that several
+// entries name counted for each) than the decoding may spend: what the
+// file's pictures could hold, and the most any file opens. A picture (the
+// bytes at one item's offset, however many entries name it) is credited
+// with the pixels it describes, as far as its bytes could hold them: a byte
+// of a bitmap's header, table and rows at most 8, a byte of a PNG stream
+// about a thousand, bytes no picture is drawn from (padding a size field
+// claims after a stream) none, and bytes that several pictures cover once.
+// Read from the directory and the headers alone, before anything is
 // decoded. A file whose directory or entries cannot be read passes: its
 // reader says why.
 pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG = true);
 
-// The bytes an icon or cursor file's probe, its item's decode and the file
-// kept of it read: from the start to the end of the farthest item's data
-// (its dwBytesInRes, or the most a bitmap item's header, colour table and
-// rows of kMaxBitmapSide pixels a side can take, whichever is longer), and
-// the file's length. Whatever those readers look at in the file lies within
-// these bytes when it lies within the file, so they answer as on the whole
-// file, but bytes after the items (a file may carry a great deal) are not
-// read. A file of more than kMaxIconFileBytes, or one that cannot be read,
-// gives no bytes. The file is opened as ReadWholeFile opens it; when every
-// byte is needed, it is read as ReadWholeFile reads it.
+// The end (an offset in a file of `length` bytes) of the bytes item `e` is
+// drawn from; `at` holds the first `n` bytes of the item (a bitmap's header
+// is read from its first 40). Its data as its size field gives it and, for
+// a bitmap, the header, colour table, colour rows and mask rows its own
+// header lays out (a size field may say less than its bitmap holds), as far
+// as the file goes. The item's offset when it lies outside the file.
+uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length);
+
+// An icon or cursor file read where its readers look: its header and
+// directory, then each item's bytes where they lie (an item's data as its
+// size field gives it, and for a bitmap what its header lays out at its
+// own depth, by its own size and by the directory's), each byte once.
+// Bytes that no item covers (a file may carry a great deal after or
+// between its items) are not read: the items follow one another in
+// `bytes` as they follow one another in the file, and the directory in
+// `bytes` gives their offsets there (the file's own header and directory
+// are `head`; a file whose item starts inside its directory keeps every
+// offset, the bytes between its items read too). Within `bytes` every
+// reader of the program answers as on the whole file: the probe, the
+// decode of one item, the cursor loader, the pixel budget, the inspection,
+// and the file kept of an item. A directory that changed while the items
+// were read is read again. A file of more than kMaxIconFileBytes, or one
+// that cannot be read, gives no bytes.
 struct IconFileParts {
     pix::Bytes bytes;
-    uint64_t length = 0;  // the file's length (bytes.size() when the whole file was read)
+    uint64_t length = 0;  // the file's length
+    pix::Bytes head;      // the file's header and directory (as far as the file holds them)
 };
 IconFileParts ReadIconFileParts(const std::string& path);
+// Where ReadIconFileParts reads: a file's length now, and its bytes.
+class IconFileSource {
+public:
+    virtual ~IconFileSource() = default;
+    virtual uint64_t Length() = 0;
+    // Exactly n bytes at `at`: false with errno set on a read error, with
+    // errno 0 when the file ends first.
+    virtual bool ReadAt(uint64_t at, void* into, size_t n) = 0;
+};
+IconFileParts ReadIconFileParts(IconFileSource& source);
 
 // What OpenIconImage would make of each entry, from the directory and the
 // headers alone (no pixel is decoded): the size and depth of each entry, or

@@ -197,11 +197,15 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     bool ok = false;
     if (ext == ".ICO") {
         // PNG-compressed items are not decoded here.
-        if (pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
+        // A file of several items is refused as such, whatever its first item
+        // is; nothing of an earlier source counts.
+        IconCodec.ClearUp();
+        const bool loaded = pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) != -1;
+        if (IconCodec.IconCount() > 1) {
+            refusal = mi::GenMultiItemRefusal(IconCodec.IconCount());
+        } else if (!loaded) {
             refusal = mi::GenIconRefusal(IconCodec.LastOpenError(),
                                          IconCodec.IconCount() >= 1 && IconCodec.IsIconPNG(0));
-        } else if (IconCodec.IconCount() > 1) {
-            refusal = "Multi-icon file not allowed.";
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (IconCodec.IconBPP(0) != 32) {
@@ -230,7 +234,11 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (!alphaUsed) {
             // Hard edges (alpha 0 and 255 only) are as much a 32-bit picture as soft ones.
-            refusal = mi::kGenNoAlphaRefusal;
+            basWyGDIProc::PngChunkInfo info;
+            const bool alphaChannel = basWyGDIProc::InspectPngFile(inFileSpec, info) &&
+                                      (info.ColorType == 4 || info.ColorType == 6 || info.TransColor >= 0 ||
+                                       info.PaletteTransFlag);
+            refusal = alphaChannel ? mi::kGenNoAlphaRefusal : mi::kGenNoAlphaChannelRefusal;
         } else if (const pix::Status full = basWyGDIProc::DecodeImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0);
                    !full) {
             refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(full.reason());
@@ -384,18 +392,27 @@ void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
     // disk (the multi-item file itself is).
     IconCodec.WriteOptions.durable = false;
     // Each item as a file of its own first; a failed item's number goes to the next.
+    // Each in a scratch file of the program's own (pix::UniqueTempFile).
     std::vector<mi::GenItem> made;
+    std::vector<std::string> temps;
     int32_t tried = 0;
     for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
-        const int32_t k = static_cast<int32_t>(made.size());
-        if (GenerateItem(mi::TemporaryItemName(gTempFolder, SourcePath, k, item.png()), item)) made.push_back(item);
+        const std::string temp = pix::UniqueTempFile(
+            gTempFolder, mi::TemporaryItemPrefix(SourcePath, static_cast<int32_t>(made.size())),
+            item.png() ? ".png" : ".ico");
+        if (!temp.empty() && GenerateItem(temp, item)) {
+            made.push_back(item);
+            temps.push_back(temp);
+        } else if (!temp.empty()) {
+            basWyMain::DeleteFileIfWritable(temp);
+        }
         ShowRunProgress(++tried);
     }
     // Their entries and images collected in the same order.
     MultiItemFile out;
     out.IconDir.idType = 1;
     for (size_t i = 0; i < made.size(); ++i) {
-        const std::string temp = mi::TemporaryItemName(gTempFolder, SourcePath, static_cast<int32_t>(i), made[i].png());
+        const std::string& temp = temps[i];
         if (made[i].png()) {
             pix::Bytes bytes;
             if (pix::ReadWholeFile(temp, bytes, uint64_t{64} << 20) && !bytes.empty()) {

@@ -7,11 +7,13 @@
 #include "iconfile/basICOaaa.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
+#include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
 
+#include <chrono>
 #include <cstdlib>
 
 using pix::forms::LayoutEntry;
@@ -23,6 +25,10 @@ namespace mi = pix::multiitem;
 namespace {
 
 constexpr double kHeightHidden = 7575, kWidth = 6720;
+// The far safety net of the reading of a file's items, and what it may hold
+// (the items of the largest file an icon reader takes, and some room).
+constexpr std::chrono::milliseconds kListingTime{60000};
+constexpr int64_t kListingMemory = static_cast<int64_t>(ico::kMaxIconFileBytes) + (int64_t{64} << 20);
 // The bottom of the row of buttons the panels but the pick panel end with.
 constexpr int kPanelButtonsBottom = 440;
 
@@ -218,18 +224,18 @@ void frmWyIconMulti::Form_Activate() {
     gDialogText = "";
     Busy = true;
 
-    // Opening the file: an icon file is validated by decoding it whole.
+    // Opening the file: its header, directory and items, read off the
+    // window's thread; no item is decoded before it is shown.
     const std::string ext = basWyMain::ParsePath(gFileSpec, 7);
     FileExtension = ::vb::UCase(ext);
-    bool ok = true;
     std::string why;  // the reader's reason when the file is refused
-    if (FileExtension == "ICO") {
-        ok = IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey);
-        if (!ok) why = IconFile.LastOpenError();
-    }
-    if (ok && !ItemFile.ReadMultiItemFile(gFileSpec)) {
-        ok = false;
-        why = ItemFile.LastError();
+    bool cancelled = false;
+    bool ok = ListFile(why, cancelled);
+    if (cancelled) {
+        // Cancel while the items were read: the dialog closes, answering nothing.
+        Busy = false;
+        Unload();
+        return;
     }
     if (ok && ItemFile.Listed()) ListedFile = *ItemFile.Listed();
     if (ok && mode != 1 && mode != 2) {
@@ -242,7 +248,7 @@ void frmWyIconMulti::Form_Activate() {
         ok = Choice.valid;
     }
     if (!ok) {
-        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file" +
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file." +
                         (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
                     vbInformation + vbSystemModal, pix::kAppTitle);
         Busy = false;
@@ -268,8 +274,31 @@ void frmWyIconMulti::Form_Activate() {
     }
 }
 
+bool frmWyIconMulti::ListFile(std::string& why, bool& cancelled) {
+    cancelled = false;
+    const std::string path = gFileSpec;
+    MultiItemFile::Listing listing;
+    pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
+    {
+        pix::LoadJob job(kListingTime, kListingMemory, INT64_MAX,
+                         [&listing, path] { listing = MultiItemFile::ReadListing(path); });
+        pix::WaitForLoad(job, "Reading the items of " + pix::ShownPath(pix::NameOf(path)));
+        stop = job.guard().stopped();
+    }
+    if (stop != pix::LoadGuard::Stop::No) {
+        cancelled = stop == pix::LoadGuard::Stop::Cancelled;
+        why = stop == pix::LoadGuard::Stop::Deadline
+                  ? "the file took more than " + std::to_string(kListingTime.count() / 1000) +
+                        " seconds to read and was left"
+                  : "the items need more memory than a file of items may take";
+        return false;
+    }
+    if (ItemFile.TakeListing(std::move(listing), path)) return true;
+    why = ItemFile.LastError();
+    return false;
+}
+
 void frmWyIconMulti::Form_Unload(bool&) {
-    IconFile.ClearUp();
     AniFile.ClearUp();
     AniGroups.clear();
     WorkDIB.ClearUp();
@@ -350,34 +379,47 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
     CentreOver(box, frame, pw, ph);
     box.Surface().SetBackColor(kGrey);
     if (FileExtension == "ICO") {
+        // The item alone is decoded, from the bytes the lists were made of;
+        // its pictures go once it is drawn.
+        clsWyICO one;
+        one.OpenICOImage(ItemFile.ItemImage(item), gGdipAvailable, true, false, false, kGrey);
+        if (one.IconCount() < 1) {
+            box.SetVisible(false);
+            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
+                            pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
+                                                one.LastOpenError()),
+                        vbInformation + vbSystemModal, pix::kAppTitle);
+            return false;
+        }
         // A PNG item is not decoded without the image codec; nor is an item the decoder left out.
-        const bool png = IconFile.IsIconPNG(static_cast<int16_t>(item));
+        const bool png = one.IsIconPNG(0);
         if (png && !gGdipAvailable) {
             box.SetVisible(false);
             return true;
         }
-        if (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png) {
+        if (one.EntrySkipped(0) && !png) {
             // The reader left the item out: it says why.
             box.SetVisible(false);
             pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
                             pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
-                                                IconFile.EntrySkipReason(static_cast<int16_t>(item))),
+                                                one.EntrySkipReason(0)),
                         vbInformation + vbSystemModal, pix::kAppTitle);
             return false;
         }
+        ++DecodedItems;
         WorkDIB.CreateBlankDIB(W, H, 32, kGrey, true);
-        IconFile.DrawIcon_To_DIB(WorkDIB, static_cast<int16_t>(item), 0, 0,
-                                 IconFile.IconBPP(static_cast<int16_t>(item)) == 32);
+        one.DrawIcon_To_DIB(WorkDIB, 0, 0, 0, one.IconBPP(0) == 32);
         WorkDIB.StretchPaintFromDIBToPic(WorkDIB, box.Surface(), true, 0, 0, pw, ph, 0, 0, W, H);
+        WorkDIB.ClearUp();
     } else {
         pix::forms::HourglassGuard hourglass;
         picImageX.Surface().SetInnerSize(W, H);
         picMaskX.Surface().SetInnerSize(W, H);
         ICONDIR dir;
         std::vector<ICONDIRENTRY> entries;
-        if (const pix::Status read =
-                basICOaaa::ReadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), dir, entries, item, true,
-                                         false, 2, 1, static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1);
+        if (const pix::Status read = basICOaaa::ReadIconEntry(ItemFile.ItemImage(item, true), picImageX.Surface(),
+                                                              picMaskX.Surface(), dir, entries, item, true, false, 2, 1,
+                                                              static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1);
             !read) {
             box.SetVisible(false);
             pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + pix::ReasonSentence(read.reason()),
@@ -396,6 +438,7 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
         }
         win::StretchBlt(box.Surface().hDC(), 0, 0, pw, ph, temp.hDC(), 0, 0, W, H, win::SRCCOPY);
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
+        ++DecodedItems;
     }
     box.Surface().PersistDrawing();
     box.SetVisible(true);
@@ -469,9 +512,10 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
         return false;
     };
     FileExtension = ::vb::UCase(basWyMain::ParsePath(gFileSpec, 7));
-    if (FileExtension == "ICO" && !IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey))
-        return stale("An error has occurred in re-opening file.", "the icon file did not open");
-    if (!ItemFile.ReadMultiItemFile(gFileSpec)) return stale(readFailure, ItemFile.LastError());
+    std::string why;
+    bool cancelled = false;
+    if (!ListFile(why, cancelled))
+        return stale(readFailure, cancelled ? std::string("the reading was canceled") : why);
     Lists = mi::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     Full = mi::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     FillPickLists();

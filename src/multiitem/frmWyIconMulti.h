@@ -16,7 +16,10 @@
 // The pick panel reaches the full list and the reposition panel too. Every
 // rewrite of the open file goes through the atomic writer on a copy of the
 // held image: a failed write leaves the file on disk and the image held as
-// they were, so the user can try again.
+// they were, so the user can try again. The file's header, directory and
+// items are read off the window's thread (a reading that takes time shows a
+// progress window whose Cancel closes the dialog); an item is decoded only
+// to be shown, from the bytes held, and its pictures go once it is drawn.
 //
 // Pick: the main window calls PickItem: the file and its current container
 // in, the item and container of the last Load out (none when the dialog was
@@ -229,8 +232,10 @@ public:
     std::string FileExtension;
     std::string OriginalFileSpec;
     bool NoEditableItemsAtStart = false;
-    clsWyICO IconFile;
     clsWyDIB WorkDIB;
+    // The items decoded for a preview so far: one a preview, never the file's
+    // other items.
+    int64_t DecodedItems = 0;
     MultiItemFile ItemFile;
     pix::multiitem::PickLists Lists;     // mode 0
     pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
@@ -270,6 +275,11 @@ private:
     // Mode 5: the animated cursor opened and its groups listed; the dialog
     // closes (answering "") when the file does not open.
     void SetUpAniGroupPanel();
+    // Reads gFileSpec into ItemFile on a worker thread (the program's load
+    // waiter keeps the windows running and offers Cancel once it takes
+    // time); false, with the reason in `why`, when the file is refused, and
+    // with `cancelled` when the user stopped the reading.
+    bool ListFile(std::string& why, bool& cancelled);
     // Fills the pick lists from the held image (all modes but 1 and 2).
     void FillPickLists();
     void BuildFullList();
@@ -298,7 +308,8 @@ private:
     void ConvertSelectedItem(const pix::forms::ListBox& list);
     void SplitSaveItems();
     std::string GetFolderSpec(const std::string& pattern, const std::string& instruction);
-    bool SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index);
+    // Writes PNG item `index` of the held image as a PNG file.
+    bool SavePNGItemToFile(const std::string& destination, int32_t index);
     void ShowPickPanel();
     // Shows panel `panel` (0..4) and hides the others.
     void ShowOnlyPanel(int panel);

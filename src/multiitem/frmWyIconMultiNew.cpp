@@ -102,7 +102,8 @@ void frmWyIconMultiNew::Form_Activate() {
     }
     if (!FirstActivation) return;
     FirstActivation = false;
-    TempIconPath = gTempFolder + "tmpmultinew.ico";
+    // Each item is written there in turn: a scratch file of the program's own.
+    TempIconPath = pix::UniqueTempFile(gTempFolder, "tmpmultinew-", ".ico");
 }
 
 void frmWyIconMultiNew::Form_Unload(bool&) {

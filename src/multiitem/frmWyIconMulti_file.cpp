@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
 #include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
@@ -48,83 +49,97 @@ void MultiItemFile::Clear() {
     IconDir.idCount = 0;
 }
 
-bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
+MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec) {
+    Listing out;
+    ico::ItemListing read;
+    if (const pix::Status listed = ico::ReadItemListing(inFileSpec, read); !listed) {
+        out.error = listed.reason();
+        out.dir = read.dir;
+        const bool sound = read.dir.idCount >= 1 && (read.dir.idType == 1 || read.dir.idType == 2);
+        out.fault = sound ? Fault::Items : out.error == ico::DirectoryRefusal(read.dir) ? Fault::Header : Fault::Reading;
+        return out;
+    }
+    out.dir = read.dir;
+    // Each item is a bitmap or a PNG stream; the first bitmap whose size
+    // field differs from what its header and entry give is kept for the
+    // question.
+    for (size_t i = 0; i < read.items.size(); ++i) {
+        const pix::Bytes& item = read.items[i];
+        const ItemKind kind = KindOfItem(item.data(), item.size());
+        if (kind == ItemKind::Png) continue;
+        if (kind == ItemKind::Invalid || item.size() < ico::kInfoHeaderSize) {
+            out.error = "item " + ItemNumber(i) + " is neither a bitmap nor a PNG image";
+            out.fault = Fault::Items;
+            return out;
+        }
+        if (out.discrepancy) continue;
+        const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(read.entries[i], item[14]);
+        if (expected != read.entries[i].dwBytesInRes)
+            out.discrepancy = Discrepancy{static_cast<int32_t>(i), expected, read.entries[i].dwBytesInRes};
+    }
+    out.entries = std::move(read.entries);
+    out.items = std::move(read.items);
+    out.print = read.print;
+    out.ok = true;
+    return out;
+}
+
+bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec) {
     mLastError.clear();
     mListed.reset();
-    pix::Bytes file;
-    if (const pix::Status read = pix::ReadFileBytes(inFileSpec, file, ico::kMaxIconFileBytes); !read) {
-        mLastError = read.reason();
-        return false;
-    }
-    uint8_t head[6] = {};
-    if (!file.empty()) std::memcpy(head, file.data(), std::min<size_t>(file.size(), 6));
-    const ICONDIR dir = ico::ReadIconDir(head);
-    IconDir = dir;
-    if (dir.idCount < 1 || (dir.idType != 1 && dir.idType != 2)) {
-        mLastError = ico::DirectoryRefusal(dir);
-        return false;
-    }
     auto fail = [&](const std::string& why) {
         mLastError = why;
         Clear();
         return false;
     };
-    const size_t n = static_cast<size_t>(dir.idCount);
-    if (file.size() < ico::kDirSize || !pix::InRange(file.size(), ico::kDirSize, ico::kEntrySize * n))
-        return fail("the list of items runs past the end of the file");
-
-    // Every entry is checked against the file before any item is copied:
-    // its bytes lie inside the file behind the directory, no two items share
-    // a byte (so the items together never hold more than the file), and each
-    // is a bitmap or a PNG stream.
-    std::vector<ICONDIRENTRY> entries(n);
-    std::vector<std::pair<uint64_t, uint64_t>> spans(n);  // offset, end
-    const uint64_t dirEnd = ico::kDirSize + ico::kEntrySize * n;
-    for (size_t i = 0; i < n; ++i) {
-        entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + ico::kEntrySize * i);
-        const int64_t size = entries[i].dwBytesInRes;
-        const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
-        if (size < 1) return fail("item " + ItemNumber(i) + " has no bytes");
-        if (!pix::InRange(file.size(), offset, static_cast<uint64_t>(size)))
-            return fail("item " + ItemNumber(i) + " lies beyond the end of the file");
-        if (offset < dirEnd) return fail("item " + ItemNumber(i) + " overlaps the directory");
-        spans[i] = {offset, offset + static_cast<uint64_t>(size)};
+    if (!listing.ok) {
+        // A file that could not be read leaves the image as it was; a header
+        // that is no icon's or cursor's too, but for the header; any other
+        // refusal empties it.
+        if (listing.fault != Fault::Reading) IconDir = listing.dir;
+        if (listing.fault == Fault::Items) return fail(listing.error);
+        mLastError = listing.error;
+        return false;
     }
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a] < spans[b]; });
-    for (size_t k = 1; k < n; ++k)
-        if (spans[order[k]].first < spans[order[k - 1]].second)
-            return fail("items " + ItemNumber(std::min(order[k - 1], order[k])) + " and " +
-                        ItemNumber(std::max(order[k - 1], order[k])) + " overlap");
-
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* item = file.data() + spans[i].first;
-        const size_t itemSize = static_cast<size_t>(spans[i].second - spans[i].first);
-        const ItemKind kind = KindOfItem(item, itemSize);
-        if (kind == ItemKind::Png) continue;
-        if (kind == ItemKind::Invalid || itemSize < ico::kInfoHeaderSize)
-            return fail("item " + ItemNumber(i) + " is neither a bitmap nor a PNG image");
-        const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(entries[i], item[14]);
-        if (expected == entries[i].dwBytesInRes) continue;
+    IconDir = listing.dir;
+    if (const std::optional<Discrepancy>& d = listing.discrepancy) {
         const std::string prompt = pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf +
                                    "Discrepancy found in coded figure in icon directory entry." + vbCrLf +
-                                   "(Index " + std::to_string(i) + "   " + std::to_string(expected) + " coded as " +
-                                   std::to_string(entries[i].dwBytesInRes) + ")" + vbCrLf + vbCrLf +
+                                   "(Index " + std::to_string(d->index) + "   " + std::to_string(d->expected) +
+                                   " coded as " + std::to_string(d->coded) + ")" + vbCrLf + vbCrLf +
                                    "Proceed anyway?" + vbCrLf;
         if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
-            return fail("item " + ItemNumber(i) + " has an unexpected size");
-        break;  // accepted as it is: later items are not examined
+            return fail("item " + ItemNumber(static_cast<size_t>(d->index)) + " has an unexpected size");
     }
-
-    std::vector<pix::Bytes> items(n);
-    for (size_t i = 0; i < n; ++i)
-        items[i].assign(file.begin() + static_cast<ptrdiff_t>(spans[i].first),
-                        file.begin() + static_cast<ptrdiff_t>(spans[i].second));
-    Entries = std::move(entries);
-    ItemData = std::move(items);
-    mListed = pix::FingerprintOf(file);
+    Entries = std::move(listing.entries);
+    ItemData = std::move(listing.items);
+    mListed = listing.print;
     return true;
+}
+
+bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
+    return TakeListing(ReadListing(inFileSpec), inFileSpec);
+}
+
+pix::Bytes MultiItemFile::ItemImage(int32_t index, bool underItsNumber) const {
+    pix::Bytes out;
+    if (index < 0 || static_cast<size_t>(index) >= Entries.size() || Entries.size() != ItemData.size()) return out;
+    const size_t i = static_cast<size_t>(index);
+    // Under its own number the entries before it are empty, so that what a
+    // reader says of it names it as the lists do.
+    const size_t before = underItsNumber ? i : 0;
+    out.reserve(ico::kDirSize + ico::kEntrySize * (before + 1) + ItemData[i].size());
+    pix::ByteWriter w(out);
+    ICONDIR d = IconDir;
+    d.idCount = static_cast<int16_t>(before + 1);
+    ico::PutIconDir(w, d);
+    for (size_t k = 0; k < before; ++k) ico::PutDirEntry(w, ICONDIRENTRY{});
+    ICONDIRENTRY e = Entries[i];
+    e.dwBytesInRes = static_cast<int32_t>(ItemData[i].size());
+    e.dwImageOffset = static_cast<int32_t>(ico::kDirSize + ico::kEntrySize * (before + 1));
+    ico::PutDirEntry(w, e);
+    w.bytes(ItemData[i].data(), ItemData[i].size());
+    return out;
 }
 
 pix::Bytes MultiItemFile::Serialize() const {
@@ -173,7 +188,7 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     // A file changed since it was read is not rewritten from the old image
     // (looked at first here, and again just before the new file replaces it).
     if (unchangedFrom) {
-        if (!Written(pix::CheckUnchanged(inFileSpec, *unchangedFrom, ico::kMaxIconFileBytes))) return false;
+        if (!Written(ico::CheckListingUnchanged(inFileSpec, *unchangedFrom))) return false;
     }
     const size_t n = Entries.size();
     if (ItemData.size() != n || order.empty() || order.size() > static_cast<size_t>(kMaxItems)) {
@@ -219,8 +234,10 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
         ico::PutDirEntry(w, entries[i]);
     }
     pix::AtomicWriteOptions options;
-    options.unchangedFrom = unchangedFrom;
-    options.unchangedBudget = ico::kMaxIconFileBytes;
+    if (unchangedFrom)
+        options.unchangedCheck = [unchangedFrom](const std::string& target) {
+            return ico::CheckListingUnchanged(target, *unchangedFrom);
+        };
     options.rewritesListed = true;
     if (!Written(pix::WriteFileAtomicWith(
             inFileSpec,

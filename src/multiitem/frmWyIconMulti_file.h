@@ -1,9 +1,10 @@
-// The multi-item file manager's in-memory image of a whole ICO or CUR file:
-// its header, its directory in file order and the bytes of every item,
-// untouched. The reader checks every offset and size against the file
-// before it keeps anything; the writers build the whole file in memory and
-// replace the target atomically, so a failed write leaves both the file on
-// disk and the image as they were.
+// The multi-item file manager's in-memory image of an ICO or CUR file: its
+// header, its directory in file order and the bytes of every item,
+// untouched, each read where it lies (nothing else of the file is read).
+// The reader checks every offset and size against the file before it reads
+// any item; the writers build the new file from the image and replace the
+// target atomically, so a failed write leaves both the file on disk and the
+// image as they were.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +23,49 @@ public:
     std::vector<ICONDIRENTRY> Entries;
     std::vector<pix::Bytes> ItemData;
 
-    // Loads the whole file (256 MiB at most). Items are found by their own
-    // offsets (any order, gaps allowed); nothing is copied before every entry
-    // has been checked. Refused: a file that cannot be read, idCount below 1 or
-    // idType not 1 or 2 (image unchanged but for IconDir); a directory or an
-    // item that does not lie inside the file, an item that starts inside the
-    // directory, items that share bytes, an empty item, an item that is
-    // neither a bitmap nor a PNG stream, a bitmap of unexpected size that the
-    // user declines to accept (image emptied). The discrepancy question is
-    // asked once; Yes accepts the file without examining later items.
+    // What a read of the file found, before the image takes it: the header,
+    // the directory and each item's bytes, read where they lie (nothing
+    // else of the file), and the first bitmap item whose size field differs
+    // from what its header and entry give.
+    struct Discrepancy {
+        int32_t index = 0;  // 0-based
+        int64_t expected = 0;
+        int32_t coded = 0;
+    };
+    enum class Fault { Reading, Header, Items };
+    struct Listing {
+        bool ok = false;
+        Fault fault = Fault::Reading;
+        std::string error;
+        ICONDIR dir;
+        std::vector<ICONDIRENTRY> entries;
+        std::vector<pix::Bytes> items;
+        pix::FileFingerprint print;  // ico::ListingPrint of what was read
+        std::optional<Discrepancy> discrepancy;
+    };
+    // Reads the file for the image (ico::ReadItemListing, then each item's
+    // kind); asks nothing, so it may run on a worker thread, where it reports
+    // its progress and stops with its load. Items are found by their own
+    // offsets (any order, gaps allowed) and nothing is read before every
+    // entry has been checked. Refused: a file that cannot be read, idCount
+    // below 1 or idType not 1 or 2, a directory or an item that does not lie
+    // inside the file, an item that starts inside the directory, items that
+    // share bytes, an empty item, an item that is neither a bitmap nor a PNG
+    // stream.
+    static Listing ReadListing(const std::string& inFileSpec);
+    // Takes a listing into the image (the window's thread): a bitmap of
+    // unexpected size is accepted only when the user says so (asked once,
+    // for the first such item). A file that could not be read leaves the
+    // image unchanged; a refused header changes only IconDir; any other
+    // refusal empties the image.
+    bool TakeListing(Listing&& listing, const std::string& inFileSpec);
+    // Both at once, on the caller's thread.
     bool ReadMultiItemFile(const std::string& inFileSpec);
+    // A file image that holds item `index` alone, from which the window
+    // decodes it: a one-item file, or with `underItsNumber` the item where a
+    // reader of the whole file finds it, under its own number (the entries
+    // before it empty). Empty for no such item.
+    pix::Bytes ItemImage(int32_t index, bool underItsNumber = false) const;
     // Writes the image over the file. Refused (false, nothing written) when
     // the image is empty, an item's byte count differs from its entry's or
     // the offsets do not follow the layout (see SetCanonicalOffsets).
@@ -45,13 +79,14 @@ public:
     // data). Items are streamed from the image into the atomic writer, so a
     // rewrite copies no item in memory. Refused (false, nothing written)
     // when an index is out of range or used twice, or the layout does not
-    // fit; and, with `unchangedFrom`, when the file no longer holds those
-    // bytes (ChangedOnDisk() then answers true).
+    // fit; and, with `unchangedFrom` (a listing's print), when the file no
+    // longer holds the listing (ChangedOnDisk() then answers true).
     bool WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
                        const ICONDIRENTRY* extraEntry = nullptr, const pix::Bytes* extraData = nullptr,
                        const pix::FileFingerprint* unchangedFrom = nullptr) const;
-    // The file as the last successful read found it (nullptr when none was
-    // read since the last Clear): what a rewrite of it checks against.
+    // The file as the last successful read found it, its listing's print
+    // (nullptr when none was read since the last Clear): what a rewrite of
+    // it checks against.
     const pix::FileFingerprint* Listed() const { return mListed ? &*mListed : nullptr; }
     // Whether the last write was refused because the file had changed.
     bool ChangedOnDisk() const { return mChangedOnDisk; }

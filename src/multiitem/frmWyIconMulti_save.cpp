@@ -8,6 +8,7 @@
 #include "app/clsWyDialog.h"
 #include "app/existing_files.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
@@ -25,26 +26,20 @@ namespace mi = pix::multiitem;
 
 namespace {
 
-// An icon file holds no more than this; the reader's budget for the source.
+// More files than this are split under a progress window with Cancel.
+constexpr int64_t kManyItemFiles = 64;
 
 }  // namespace
 
-bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index) {
-    // Read from the file itself, every offset checked against its length.
-    pix::Bytes file;
-    if (!basWyMain::FileExists(source) || !pix::ReadWholeFile(source, file, ico::kMaxIconFileBytes)) return false;
-    if (file.size() < ico::kDirSize || index < 0) return false;
-    const ICONDIR dir = ico::ReadIconDir(file.data());
-    if (dir.idCount < 1 || dir.idType != 1 || index >= dir.idCount) return false;
-    const uint64_t at = ico::kDirSize + ico::kEntrySize * static_cast<uint64_t>(index);
-    if (!pix::InRange(file.size(), at, ico::kEntrySize)) return false;
-    const ICONDIRENTRY e = ico::ReadDirEntry(file.data() + at);
-    const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset), size = static_cast<uint32_t>(e.dwBytesInRes);
-    if (size < 16 || !pix::InRange(file.size(), offset, size)) return false;
+bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t index) {
+    // The item as listed, from the bytes the lists were made of: an icon
+    // file's PNG stream, written as it stands.
+    if (FileKind != 0 || index < 0 || static_cast<size_t>(index) >= ItemFile.ItemData.size()) return false;
+    const pix::Bytes& item = ItemFile.ItemData[static_cast<size_t>(index)];
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    const uint8_t* p = file.data() + offset;
-    if (std::memcmp(p, kSig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-    return pix::WriteFileAtomic(destination, p, static_cast<size_t>(size)).ok();
+    if (item.size() < 16 || std::memcmp(item.data(), kSig, 8) != 0 || std::memcmp(item.data() + 12, "IHDR", 4) != 0)
+        return false;
+    return pix::WriteFileAtomic(destination, item).ok();
 }
 
 std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {
@@ -79,19 +74,31 @@ void frmWyIconMulti::SplitSaveItems() {
         return;
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
     if (plan.stopped) return;
+    const std::vector<size_t> chosen = plan.Indices();
     int32_t saved = 0;
-    {
-        pix::forms::HourglassGuard hourglass;
-        for (size_t k = 0; k < items.size(); ++k) {
-            if (!plan.write[k]) continue;
-            const int32_t i = items[k];
-            // A protected file of that name is not replaced (the writer refuses it).
-            const size_t at = static_cast<size_t>(i);
-            const bool png = at < Full.attributes.size() && Full.attributes[at].isPng;
-            const bool ok = png ? SavePNGItemToFile(names[k], OriginalFileSpec, i)
-                                : ItemFile.WriteItemAsSingleFile(i, names[k], FileKind);
-            if (ok) ++saved;
+    // One file of the plan; a protected file of that name is not replaced
+    // (the writer refuses it), and the others are still written.
+    const auto writeOne = [&](size_t k) {
+        const int32_t i = items[k];
+        const size_t at = static_cast<size_t>(i);
+        const bool png = at < Full.attributes.size() && Full.attributes[at].isPng;
+        if (png ? SavePNGItemToFile(names[k], i) : ItemFile.WriteItemAsSingleFile(i, names[k], FileKind)) ++saved;
+    };
+    if (static_cast<int64_t>(chosen.size()) > kManyItemFiles) {
+        // Many files: written under a progress window whose Cancel stops
+        // the writing between two files.
+        const frmWyProgressCancel::Outcome run = frmWyProgressCancel::Run(
+            "Split", "file", static_cast<int64_t>(chosen.size()), [&](int64_t index) {
+                writeOne(chosen[static_cast<size_t>(index)]);
+                return true;
+            });
+        if (run.cancelled) {
+            Box("Canceled. " + std::to_string(saved) + " file(s) saved." + pix::KeptFilesNote(plan.kept));
+            return;
         }
+    } else {
+        pix::forms::HourglassGuard hourglass;
+        for (size_t k : chosen) writeOne(k);
     }
     Box(std::to_string(saved) + " file(s) saved." + pix::KeptFilesNote(plan.kept));
 }
@@ -130,7 +137,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
     bool ok = false;
     {
         pix::forms::HourglassGuard hourglass;
-        ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
+        ok = asPng ? SavePNGItemToFile(path, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
     }
     if (ok) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else if (!pix::LastWriteDeclined()) Box("Failed to save to file.");
@@ -171,7 +178,8 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
         const pix::ByteGrid& alpha = basWyMain::gAlphaValues;
         if (const pix::Status read =
-                basICOaaa::ReadIconEntry(gFileSpec, image, mask, dir, entries, item, true, false, 2, 1, 1, 0, 1);
+                basICOaaa::ReadIconEntry(ItemFile.ItemImage(item, true), image, mask, dir, entries, item, true, false,
+                                         2, 1, 1, 0, 1);
             !read) {
             refusal = read.reason();
             refusalStyle = vbSystemModal + vbInformation;

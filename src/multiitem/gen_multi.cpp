@@ -77,6 +77,11 @@ std::string GenSizeRefusal(int32_t w, int32_t h) {
            " pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 pixels a side.";
 }
 
+std::string GenMultiItemRefusal(int32_t n) {
+    return "Multi-icon file not allowed.\r\nThe file holds " + std::to_string(n) +
+           " items; Auto Generate takes an icon file of one item.";
+}
+
 std::string GenIconRefusal(const std::string& readerReason, bool pngItem) {
     if (!readerReason.empty()) return "The icon cannot be read." + std::string("\r\n") + pix::ReasonSentence(readerReason);
     if (pngItem)
@@ -93,8 +98,10 @@ std::string IndividualItemName(const std::string& folder, const std::string& sou
                                                        (item.png() ? "png" : "ico"));
 }
 
-std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png) {
-    return tempFolder + pix::FitName(BaseName(sourcePath), "_xxx_" + std::to_string(k) + "." + (png ? "png" : "ico"));
+std::string TemporaryItemPrefix(const std::string& sourcePath, int32_t k) {
+    // Room left for the six letters and the extension the unique name adds.
+    const std::string whole = pix::FitName(BaseName(sourcePath), "_xxx_" + std::to_string(k) + "-XXXXXX.png");
+    return whole.substr(0, whole.size() - 10);
 }
 
 int TargetRefusal(const std::string& target, const std::string& sourcePath,

@@ -61,6 +61,13 @@ std::string GenSizeRefusal(int32_t w, int32_t h);
 // Why an icon source is refused: the reader's reason when it gave one, else
 // that its item is a PNG picture (not read here) or cannot be drawn.
 std::string GenIconRefusal(const std::string& readerReason, bool pngItem);
+// An icon source of more than one item (n items).
+std::string GenMultiItemRefusal(int32_t n);
+// A PNG source without an alpha channel (grey, RGB or a palette without
+// transparency).
+inline constexpr const char* kGenNoAlphaChannelRefusal =
+    "The picture has no alpha channel. Auto Generate makes items from a 32-bit picture whose alpha shows where it is "
+    "transparent.";
 // A PNG source whose alpha is not in use (every pixel as opaque as the others).
 inline constexpr const char* kGenNoAlphaRefusal =
     "The picture has no transparent part: its alpha is the same for every pixel. Auto Generate makes items from a "
@@ -69,8 +76,9 @@ inline constexpr const char* kGenNoAlphaRefusal =
 // folder + base + "_WxH_nBPP." + "png" (256 x 256) or "ico"; a "/" is put
 // after the folder when it has none.
 std::string IndividualItemName(const std::string& folder, const std::string& sourcePath, const GenItem& item);
-// tempFolder + base + "_xxx_" + k + "." + "png" or "ico".
-std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png);
+// The start of the name of item k's scratch file: base + "_xxx_" + k + "-"
+// (pix::UniqueTempFile makes the name whole).
+std::string TemporaryItemPrefix(const std::string& sourcePath, int32_t k);
 
 // Why a multi-item target is refused: 0 allowed, 1 the source itself, 2 a
 // file open in the editor (each the same file as pix::IsSameFile answers,

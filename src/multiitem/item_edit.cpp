@@ -37,6 +37,27 @@ std::string UnreadReason(const std::string& path) {
 
 bool StartsWithPng(const uint8_t* p, uint64_t size) { return size >= 8 && std::memcmp(p, kPngSignature, 8) == 0; }
 
+// What a PNG's first chunk says its pixels are ("8-bit RGB", "16-bit gray
+// with alpha").
+std::string PngPixels(int32_t depth, int32_t colourType) {
+    std::string kind;
+    switch (colourType) {
+        case 0: kind = "gray"; break;
+        case 2: kind = "RGB"; break;
+        case 3: kind = "palette"; break;
+        case 4: kind = "gray with alpha"; break;
+        case 6: kind = "RGB with alpha"; break;
+        default: kind = "color type " + std::to_string(colourType);
+    }
+    return std::to_string(depth) + "-bit " + kind;
+}
+
+// An item cut short by the end of its file.
+std::string CutShort(const std::string& item, uint64_t offset, uint64_t size, uint64_t fileSize) {
+    return item + " is cut short: the file holds " + std::to_string(fileSize - offset) + " of its " +
+           std::to_string(size) + " bytes";
+}
+
 }  // namespace
 
 std::string PickItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bpp, int32_t fileKind) {
@@ -68,7 +89,7 @@ Check CheckIncomingPngHeader(const pix::Bytes& png, PngHeader& h) {
     // A header shorter than its fields is refused as such.
     if (png.size() < 8 || std::memcmp(png.data(), kPngSignature, 8) != 0) {
         if (png.size() < 8) return Refuse("Data is too short for a PNG header.");
-        return Refuse("Data does not have PNG signature or file contains multi items.");
+        return Refuse("The data does not start with the PNG signature: it is not a PNG picture.");
     }
     if (png.size() < 16) return Refuse("Data is too short for a PNG header.");
     if (std::memcmp(png.data() + 12, "IHDR", 4) != 0) return Refuse("Data does not have PNG IHDR header.");
@@ -80,10 +101,12 @@ Check CheckIncomingPngHeader(const pix::Bytes& png, PngHeader& h) {
     h.interlaced = png[28] == 1;
     if (h.interlaced) return Refuse("Interlaced PNG not allowed in ICO file.");
     if (h.width != 256 || h.height != 256)
-        return Refuse(std::string("Incoming PNG width/height not 256x256 pixels.  Item unallowable.") + vbCrLf,
+        return Refuse("The PNG picture is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                          " pixels; a PNG item must be 256 x 256.",
                       vbSystemModal + vbInformation);
     if (h.bitDepth == 8 && h.colorType == 6) return Check{true, "", 0};
-    return Refuse(std::string("Incoming PNG BitDepth <> 8 or ColorType <> 6.  Item unallowable.") + vbCrLf,
+    return Refuse("The PNG picture is " + PngPixels(h.bitDepth, h.colorType) +
+                      "; a PNG item must be 8-bit RGB with alpha.",
                   vbSystemModal + vbInformation);
 }
 
@@ -159,7 +182,7 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
     }
 
     if (!pix::ReadWholeFile(path, file, kIncomingBudget)) {
-        out.check = Refuse("Failed to open this file" + std::string(vbCrLf) + pix::ReasonSentence(UnreadReason(path)));
+        out.check = Refuse("Failed to open this file." + std::string(vbCrLf) + pix::ReasonSentence(UnreadReason(path)));
         return out;
     }
     if (file.size() < ico::kDirSize + ico::kEntrySize) {
@@ -190,7 +213,7 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
             return out;
         }
         if (!pix::InRange(file.size(), offset, size)) {
-            out.check = InvalidIcon("item 1 lies beyond the end of the file");
+            out.check = InvalidIcon(CutShort("item 1 (a PNG picture)", offset, size, file.size()));
             return out;
         }
         const pix::Bytes png(item, item + size);
@@ -241,7 +264,9 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
         return out;
     }
     if (!pix::InRange(file.size(), offset, size)) {
-        out.check = Refuse("Failed to open this file");
+        out.check = InvalidIcon(CutShort("item 1 (" + std::to_string(W) + " x " + std::to_string(H) + ", " +
+                                             std::to_string(B) + " BPP)",
+                                         offset, size, file.size()));
         return out;
     }
     out.data.assign(item, item + size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/paths.h"
@@ -46,6 +47,18 @@ bool OpenKeys::IsOpen(const std::string& key) {
     return OpenLocked(key);
 }
 
+namespace {
+AnswerWait& TheWait() {
+    static AnswerWait wait;
+    return wait;
+}
+}  // namespace
+
+bool LetEventsRun() {
+    const AnswerWait& wait = TheWait();
+    return wait && wait();
+}
+
 OpenKeys& Keys() {
     static OpenKeys* keys = new OpenKeys;  // outlives every thread left behind
     return *keys;
@@ -55,7 +68,9 @@ OpenKeys& Keys() {
 
 namespace pix {
 
-std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
+void SetAnswerWait(AnswerWait wait) { answers::TheWait() = std::move(wait); }
+
+std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
                                                               std::chrono::milliseconds limit) {
     std::vector<FileQuestion<FileIdentity>> questions;
     for (const std::string& path : paths)
@@ -72,11 +87,106 @@ std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<s
 }
 
 SameFileAnswer SameFileWithin(const std::string& held, const std::string& other, std::chrono::milliseconds limit) {
-    if (held.empty() || other.empty()) return SameFileAnswer::Other;
-    const std::optional<bool> same =
-        AnswerWithin(FileQuestion<bool>{"identity of " + held, [held, other] { return IsSameFile(held, other); }}, limit);
-    if (!same) return SameFileAnswer::NoAnswer;
-    return *same ? SameFileAnswer::Same : SameFileAnswer::Other;
+    return SameFilesWithin({held}, other, limit).front();
+}
+
+std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held, const std::string& other,
+                                            std::chrono::milliseconds limit) {
+    std::vector<SameFileAnswer> out(held.size(), SameFileAnswer::Other);
+    std::vector<FileQuestion<bool>> questions;
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i].empty() || other.empty()) continue;
+        // One name is one file, whatever is there now: nothing to ask.
+        if (held[i] == other) {
+            out[i] = SameFileAnswer::Same;
+            continue;
+        }
+        asked.push_back(i);
+        questions.push_back({"identity of " + held[i], [a = held[i], other] { return IsSameFile(a, other); }});
+    }
+    if (questions.empty()) return out;
+    const std::vector<Known<bool>> same = AnswersWithin(std::move(questions), limit);
+    for (size_t k = 0; k < asked.size(); ++k) {
+        if (!same[k].IsKnown()) out[asked[k]] = SameFileAnswer::NoAnswer;
+        else out[asked[k]] = same[k].Value() ? SameFileAnswer::Same : SameFileAnswer::Other;
+    }
+    return out;
+}
+
+Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto begun = Clock::now();
+    // The names and the kinds the listing tells; the entries it does not
+    // tell the kind of (links, file systems that do not say) are noted.
+    struct Read {
+        FolderListing listing;
+        std::vector<size_t> untold;
+    };
+    Known<Read> read = AnswerWithin<Read>({"listing of " + folder, [folder, most] {
+                                               Read r;
+                                               DIR* dir = ::opendir(folder.c_str());
+                                               if (!dir) return r;
+                                               r.listing.listed = true;
+                                               while (const dirent* e = ::readdir(dir)) {
+                                                   const std::string name = e->d_name;
+                                                   if (name == "." || name == "..") continue;
+                                                   FolderEntry entry{name, FolderEntry::Kind::Other};
+                                                   if (e->d_type == DT_DIR) entry.kind = FolderEntry::Kind::Folder;
+                                                   else if (e->d_type == DT_REG) entry.kind = FolderEntry::Kind::File;
+                                                   else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+                                                       r.untold.push_back(r.listing.entries.size());
+                                                   r.listing.entries.push_back(std::move(entry));
+                                                   if (r.listing.entries.size() == most) break;
+                                               }
+                                               ::closedir(dir);
+                                               return r;
+                                           }},
+                                          limit);
+    if (!read.IsKnown()) return Known<FolderListing>::NotKnown();
+    Read& r = read.Value();
+    if (r.untold.empty()) return Known<FolderListing>(std::move(r.listing));
+    // Those are looked at in one question, within what is left of the limit.
+    std::vector<std::string> paths;
+    const std::string base = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
+    for (size_t i : r.untold) paths.push_back(base + r.listing.entries[i].name);
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               limit - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun));
+    const Known<std::vector<FolderEntry::Kind>> kinds = AnswerWithin<std::vector<FolderEntry::Kind>>(
+        {"entries of " + folder, [paths] {
+             std::vector<FolderEntry::Kind> out;
+             for (const std::string& path : paths) {
+                 struct stat st {};
+                 if (::stat(path.c_str(), &st) != 0) out.push_back(FolderEntry::Kind::Other);
+                 else out.push_back(S_ISDIR(st.st_mode)   ? FolderEntry::Kind::Folder
+                                    : S_ISREG(st.st_mode) ? FolderEntry::Kind::File
+                                                          : FolderEntry::Kind::Other);
+             }
+             return out;
+         }},
+        left);
+    FolderListing out;
+    out.listed = true;
+    size_t k = 0;
+    for (size_t i = 0; i < r.listing.entries.size(); ++i) {
+        FolderEntry& e = r.listing.entries[i];
+        if (k < r.untold.size() && r.untold[k] == i) {
+            // A link whose target did not answer is left out.
+            if (kinds.IsKnown()) out.entries.push_back({std::move(e.name), kinds.Value()[k]});
+            ++k;
+            continue;
+        }
+        out.entries.push_back(std::move(e));
+    }
+    return Known<FolderListing>(std::move(out));
+}
+
+std::string FileDidNotAnswer(const std::string& path) {
+    return ShownPath(path) + "\r\n\r\nThe file did not answer within a second.";
+}
+
+std::string FolderDidNotAnswer(const std::string& folder) {
+    return ShownPath(folder) + "\r\n\r\nThe folder did not answer within a second.";
 }
 
 }  // namespace pix

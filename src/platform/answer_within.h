@@ -11,8 +11,19 @@
 // come back, and counts as not answered when it does not. An earlier one
 // already left behind (open for longer than the limit) is not waited for:
 // that file counts as not answering at once, until its thread comes back.
+//
+// An answer is known or not known (Known<T>): a look that did not answer is
+// never "no", "not there" or "another file", and there is no default to
+// fall back on; each caller says what it does when the answer is not known.
+//
+// The caller is never held while it waits: an answer that does not come
+// within a moment (kQuietWait) lets the caller's events run (SetAnswerWait:
+// the program with windows lets their repaints and timers run on the
+// windows' thread, never user input) until the answers come or the limit
+// passes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +42,35 @@ namespace pix {
 // How long the window waits for a file system before it goes on without
 // the answer.
 inline constexpr std::chrono::milliseconds kFileAnswerLimit{1000};
+// How long a caller sleeps on its questions before its events run: nearly
+// every look at a local file answers well within it.
+inline constexpr std::chrono::milliseconds kQuietWait{50};
+
+// An answer of a file system: the value when it came in time, else not
+// known. It does not convert to bool or to its value: a caller asks
+// IsKnown() and decides for each case.
+template <class T>
+class Known {
+public:
+    Known() = default;
+    explicit Known(T value) : value_(std::move(value)) {}
+    static Known NotKnown() { return Known(); }
+
+    bool IsKnown() const { return value_.has_value(); }
+    // Only for an answer that is known (std::bad_optional_access else).
+    const T& Value() const& { return value_.value(); }
+    T& Value() & { return value_.value(); }
+    T&& Value() && { return std::move(value_.value()); }
+
+private:
+    std::optional<T> value_;
+};
+
+// Lets the caller's events run for a moment, without blocking: true when it
+// did (on a thread that runs events), false elsewhere.
+using AnswerWait = std::function<bool()>;
+// Installed by the program with windows (platform/qt); none: callers sleep.
+void SetAnswerWait(AnswerWait wait);
 
 namespace answers {
 
@@ -61,6 +101,9 @@ private:
 // their keys back while the program ends).
 OpenKeys& Keys();
 
+// Lets the caller's events run once (SetAnswerWait); false when none ran.
+bool LetEventsRun();
+
 }  // namespace answers
 
 // One question: the key it reads (a path) and the work.
@@ -71,17 +114,19 @@ struct FileQuestion {
 };
 
 // The answers of `questions`, in order: each one that came within `limit`
-// of the call, nothing for the others.
+// of the call, not known for the others.
 template <class T>
-std::vector<std::optional<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
-                                            std::chrono::milliseconds limit = kFileAnswerLimit) {
+std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
+                                    std::chrono::milliseconds limit = kFileAnswerLimit) {
+    using Clock = std::chrono::steady_clock;
     struct Shared {
         std::mutex m;
         std::condition_variable cv;
         std::vector<std::optional<T>> answers;
         size_t pending = 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto begun = Clock::now();
+    const auto deadline = begun + limit;
     auto shared = std::make_shared<Shared>();
     shared->answers.resize(questions.size());
     const auto start = [&](size_t i) {
@@ -108,56 +153,98 @@ std::vector<std::optional<T>> AnswersWithin(std::vector<FileQuestion<T>> questio
     // Every file that is free is asked at once; one where an earlier
     // question still waits is asked only once that one came back.
     std::vector<size_t> waiting;
-    const auto leftBehind = std::chrono::steady_clock::now() - limit;
+    const auto leftBehind = Clock::now() - limit;
     for (size_t i = 0; i < questions.size(); ++i) {
         if (answers::Keys().TryTake(questions[i].key))
             start(i);
         else if (!answers::Keys().OpenSince(questions[i].key, leftBehind))
             waiting.push_back(i);
     }
-    while (!waiting.empty()) {
-        std::vector<std::string> keys;
-        for (size_t i : waiting) keys.push_back(questions[i].key);
-        if (!answers::Keys().WaitForAny(keys, deadline)) break;
-        std::vector<size_t> still;
-        for (size_t i : waiting) {
-            if (answers::Keys().TryTake(questions[i].key))
-                start(i);
-            else
-                still.push_back(i);
+    // Sleeps on the answers in short slices; after the first moment the
+    // caller's events run between them.
+    for (;;) {
+        if (!waiting.empty()) {
+            std::vector<size_t> still;
+            for (size_t i : waiting) {
+                if (answers::Keys().TryTake(questions[i].key))
+                    start(i);
+                else
+                    still.push_back(i);
+            }
+            waiting = std::move(still);
         }
-        waiting = std::move(still);
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        {
+            std::unique_lock lock(shared->m);
+            if (waiting.empty() && shared->pending == 0) break;
+        }
+        if (now - begun >= kQuietWait) answers::LetEventsRun();
+        const auto slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(waiting.empty() ? 10 : 5));
+        std::unique_lock lock(shared->m);
+        shared->cv.wait_until(lock, slice, [&] { return waiting.empty() && shared->pending == 0; });
     }
-    std::unique_lock lock(shared->m);
-    shared->cv.wait_until(lock, deadline, [&] { return shared->pending == 0; });
     // A copy: the threads still out may write their answers later.
-    return shared->answers;
+    std::vector<Known<T>> out;
+    std::lock_guard lock(shared->m);
+    for (const std::optional<T>& a : shared->answers) out.push_back(a ? Known<T>(*a) : Known<T>::NotKnown());
+    return out;
 }
 
 // One question alone.
 template <class T>
-std::optional<T> AnswerWithin(FileQuestion<T> question, std::chrono::milliseconds limit = kFileAnswerLimit) {
+Known<T> AnswerWithin(FileQuestion<T> question, std::chrono::milliseconds limit = kFileAnswerLimit) {
     std::vector<FileQuestion<T>> one;
     one.push_back(std::move(question));
     return std::move(AnswersWithin<T>(std::move(one), limit).front());
 }
 
 // The device and inode of each of `paths` (links followed), each asked on a
-// thread of its own within `limit`: nothing for a path that did not answer,
-// `identified` false for one that answered that it cannot be found.
+// thread of its own within `limit`: not known for a path that did not
+// answer, `identified` false for one that answered that it cannot be found.
 struct FileIdentity {
     bool identified = false;
     uint64_t device = 0, inode = 0;
 };
-std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
-                                                              std::chrono::milliseconds limit = kFileAnswerLimit);
+std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
+                                                      std::chrono::milliseconds limit = kFileAnswerLimit);
 
 // Whether `held` (a file the program holds, such as a container's) and
-// `other` are the same file (pix::IsSameFile), asked within `limit`. A file
-// system that does not answer in time gives NoAnswer, which is never "the
-// same file".
+// `other` are the same file (pix::IsSameFile; two equal names are the same
+// file without a look), asked within `limit`. A file system that does not
+// answer in time gives NoAnswer, which is neither "the same file" nor
+// "another file".
 enum class SameFileAnswer : int8_t { Same, Other, NoAnswer };
 SameFileAnswer SameFileWithin(const std::string& held, const std::string& other,
                               std::chrono::milliseconds limit = kFileAnswerLimit);
+// The same for each of `held` against one `other`, all asked at once under
+// one limit (a file that does not answer holds up no other).
+std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held, const std::string& other,
+                                            std::chrono::milliseconds limit = kFileAnswerLimit);
+
+// The entries of a folder, as one look within `limit` found them. Whether
+// an entry is a folder comes from the listing itself, so a folder where
+// another file system is mounted (which may not answer) is listed without
+// a look into it; a link is followed, and one whose target did not answer
+// within the limit is left out.
+struct FolderEntry {
+    enum class Kind : uint8_t { File, Folder, Other };
+    std::string name;
+    Kind kind = Kind::Other;
+};
+struct FolderListing {
+    // False when the folder answered that it cannot be listed (gone, not a
+    // folder, no right to read it).
+    bool listed = false;
+    // Without "." and "..", in the order read; at most `most` of them.
+    std::vector<FolderEntry> entries;
+};
+Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 100000,
+                                      std::chrono::milliseconds limit = kFileAnswerLimit);
+
+// The words of a box about a file or folder that did not answer: the name,
+// an empty line, "The file did not answer within a second."
+std::string FileDidNotAnswer(const std::string& path);
+std::string FolderDidNotAnswer(const std::string& folder);
 
 }  // namespace pix

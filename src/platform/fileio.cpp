@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +130,12 @@ Status InputFile::Open(const std::string& path) {
     size_ = static_cast<uint64_t>(st.st_size);
     pos_ = 0;
     return {};
+}
+
+uint64_t InputFile::SizeNow() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
 }
 
 bool InputFile::Read(void* buffer, size_t n) {
@@ -293,6 +301,43 @@ Status RenameIntoPlace(const PreparedTemp& t) {
     return {};
 }
 
+// A file as the program left it: its identity, size and times.
+struct MadeFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+    bool operator==(const MadeFile& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool MadeFileOf(const std::string& path, MadeFile& out) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = st.st_size;
+    out.modified = st.st_mtim;
+    out.changed = st.st_ctim;
+    return true;
+}
+
+// The scratch files of this run, the latest last; a bounded list (a file
+// that fell off it is asked about like any other).
+struct MadeFiles {
+    std::mutex lock;
+    std::deque<MadeFile> files;
+};
+MadeFiles& TheMadeFiles() {
+    static MadeFiles made;
+    return made;
+}
+constexpr size_t kMadeFilesKept = 4096;
+
 ReplaceQuestion& TheReplaceQuestion() {
     static ReplaceQuestion question;
     return question;
@@ -314,6 +359,27 @@ Status AskBeforeReplacing(const std::string& path, const PreparedTemp& t, bool r
 }  // namespace
 
 void SetReplaceQuestion(ReplaceQuestion question) { TheReplaceQuestion() = std::move(question); }
+
+void KeepAsMadeByProgram(const std::string& path) {
+    MadeFile f;
+    if (!MadeFileOf(path, f)) return;
+    MadeFiles& made = TheMadeFiles();
+    std::lock_guard<std::mutex> guard(made.lock);
+    // One entry per file: its last state.
+    made.files.erase(std::remove_if(made.files.begin(), made.files.end(),
+                                    [&](const MadeFile& m) { return m.device == f.device && m.inode == f.inode; }),
+                     made.files.end());
+    made.files.push_back(f);
+    if (made.files.size() > kMadeFilesKept) made.files.pop_front();
+}
+
+bool MadeByProgram(const std::string& path) {
+    MadeFile f;
+    if (!MadeFileOf(path, f)) return false;
+    MadeFiles& made = TheMadeFiles();
+    std::lock_guard<std::mutex> guard(made.lock);
+    return std::find(made.files.begin(), made.files.end(), f) != made.files.end();
+}
 
 bool IsReplaceDeclined(const Status& status) { return !status && status.reason() == kReplaceDeclined; }
 
@@ -338,8 +404,10 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         ::unlink(t.temp.c_str());
         return Fail("flush failed: " + ErrnoText(e));
     }
-    // The user's word before a file that is there is replaced.
-    if (Status asked = options.programsOwn ? Status{} : AskBeforeReplacing(path, t, options.rewritesListed);
+    // The user's word before a file that is there is replaced; a scratch
+    // file the program made, as it left it, is its own.
+    const bool scratch = MadeByProgram(t.target);
+    if (Status asked = options.programsOwn || scratch ? Status{} : AskBeforeReplacing(path, t, options.rewritesListed);
         !asked) {
         ::unlink(t.temp.c_str());
         return asked;
@@ -351,8 +419,15 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
             return same;
         }
     }
+    if (options.unchangedCheck) {
+        if (Status same = options.unchangedCheck(t.target); !same) {
+            ::unlink(t.temp.c_str());
+            return same;
+        }
+    }
     PIX_TRY(RenameIntoPlace(t));
     if (options.durable) SyncFolder(t.folder);
+    if (scratch) KeepAsMadeByProgram(t.target);
     return {};
 }
 

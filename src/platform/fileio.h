@@ -59,6 +59,9 @@ public:
     explicit operator bool() const { return IsOpen(); }
     // The file's size when it was opened.
     uint64_t Size() const { return size_; }
+    // The file's size now (it may have changed since it was opened); 0 when
+    // it cannot be asked.
+    uint64_t SizeNow() const;
     uint64_t Tell() const { return pos_; }
     // Reads exactly n bytes; false on a read error or the end of the file.
     bool Read(void* buffer, size_t n);
@@ -92,6 +95,11 @@ struct AtomicWriteOptions {
     // writes only; a batch ignores it.)
     const FileFingerprint* unchangedFrom = nullptr;
     uint64_t unchangedBudget = kDefaultReadBudget;
+    // The same last look by the caller's own rule, for a rewrite of what it
+    // read of the file in parts (an icon file's header, directory and
+    // items): the target is replaced only when this answers ok, and the
+    // write fails with its reason otherwise. (Single writes only.)
+    std::function<Status(const std::string& target)> unchangedCheck;
     // A rewrite of the file as the user was shown it, asked for in the
     // window that showed it (the manager's Delete, Add and Order, an item
     // replaced or added, a save whose own question named the file): the
@@ -103,14 +111,24 @@ struct AtomicWriteOptions {
     bool programsOwn = false;
 };
 
+// The scratch files the program made for itself in this run (the
+// temporary files of UniqueTempFile): a write replaces one without the
+// replace question while it is as the program left it (the same file, of
+// the same size and time), and it stays the program's after such a write.
+// Any other file, wherever it lies (the program's temporary folder too),
+// is the user's and asked about. KeepAsMadeByProgram records `path` as it
+// is now.
+void KeepAsMadeByProgram(const std::string& path);
+bool MadeByProgram(const std::string& path);
+
 // The one question before a single write replaces a file that is there.
 // WriteFileAtomic and WriteFileAtomicWith ask it once the new contents wait,
 // complete, beside the target, and replace the file only after a Yes; so no
 // command that writes one file can replace one unasked. The program
 // installs the question where it builds the main window (which knows what
 // its containers hold of the file); a program without one replaces
-// unasked. Not asked: the program's own files (programsOwn), an
-// AtomicWriteBatch (the commands that write many files ask about all the
+// unasked. Not asked: the program's own files (programsOwn), the scratch
+// files it made (MadeByProgram), an AtomicWriteBatch (the commands that write many files ask about all the
 // names taken first, app/existing_files.h), and the single writes made
 // while a ManyFilesAsked lives.
 struct ReplaceRequest {

@@ -19,7 +19,8 @@ LoadWaiter gWaiter = nullptr;
 constexpr std::chrono::milliseconds kPollEvery{10};
 }  // namespace
 
-LoadGuard::LoadGuard(int64_t memoryBudget, int64_t workBudget) : budget_(memoryBudget), workBudget_(workBudget) {
+LoadGuard::LoadGuard(int64_t memoryBudget, int64_t workBudget, const LoadGuard* outer)
+    : budget_(memoryBudget), workBudget_(workBudget), outer_(outer) {
     for (auto& start : phaseStart_) start.store(-1, std::memory_order_relaxed);
 }
 
@@ -73,6 +74,13 @@ bool LoadCharge::add(int64_t bytes) {
 LoadCharge::~LoadCharge() {
     if (guard_ && bytes_) guard_->release(bytes_);
 }
+
+LoadAside::LoadAside(int64_t memoryBudget, int64_t workBudget)
+    : outer_(tLoadGuard), guard_(memoryBudget, workBudget, tLoadGuard) {
+    tLoadGuard = &guard_;
+}
+
+LoadAside::~LoadAside() { tLoadGuard = outer_; }
 
 void ReportLoadProgress(uint64_t done, uint64_t total) {
     if (LoadGuard* g = tLoadGuard; g && total)

@@ -40,14 +40,21 @@ constexpr int kLoadPhases = 5;
 class LoadGuard {
 public:
     enum class Stop : int { No, Cancelled, Deadline, Memory, Work };
-    explicit LoadGuard(int64_t memoryBudget, int64_t workBudget = INT64_MAX);
+    // `outer`, when given, is the guard of the load this one counts a part
+    // of aside (see LoadAside): its stop is this guard's stop too.
+    explicit LoadGuard(int64_t memoryBudget, int64_t workBudget = INT64_MAX, const LoadGuard* outer = nullptr);
 
     // Stops the load (from any thread); the first reason stays.
     void stop(Stop why) {
         int expected = static_cast<int>(Stop::No);
         stop_.compare_exchange_strong(expected, static_cast<int>(why), std::memory_order_relaxed);
     }
-    Stop stopped() const { return static_cast<Stop>(stop_.load(std::memory_order_relaxed)); }
+    Stop stopped() const {
+        const Stop own = static_cast<Stop>(stop_.load(std::memory_order_relaxed));
+        return own == Stop::No && outer_ ? outer_->stopped() : own;
+    }
+    // The stop of this guard's own budgets (No when only the outer load stopped).
+    Stop ownStop() const { return static_cast<Stop>(stop_.load(std::memory_order_relaxed)); }
 
     // Takes `bytes` of the budget for memory about to be allocated; false,
     // and the load stops, when the budget would be passed.
@@ -89,6 +96,7 @@ private:
     std::atomic<int> phaseAtStop_{0};
     std::atomic<int64_t> phaseWork_[kLoadPhases] = {}, phaseStart_[kLoadPhases];
     int64_t workBudget_;
+    const LoadGuard* outer_;
 };
 
 // The guard of the load this thread runs, or null.
@@ -131,6 +139,26 @@ private:
     LoadPhase phase_;
     int64_t bytes_ = 0;
     bool ok_ = true;
+};
+
+// Work that a load does for the screen it shows its picture on rather than
+// to decide the file (the picture drawn again at the size it is shown,
+// copied, its colours counted): it follows the screen, so it is counted
+// aside, not as the load's work, and no verdict on the file rests on it.
+// For its life the aside installs a guard of its own on this thread, with
+// its own budgets; the load's stop (Cancel, the deadline) stops it too,
+// while a stop of its own budgets stops the aside alone.
+class LoadAside {
+public:
+    LoadAside(int64_t memoryBudget, int64_t workBudget);
+    ~LoadAside();
+    LoadAside(const LoadAside&) = delete;
+    LoadAside& operator=(const LoadAside&) = delete;
+    LoadGuard& guard() { return guard_; }
+
+private:
+    LoadGuard* outer_;
+    LoadGuard guard_;
 };
 
 // Reports how far this thread's load has come (done of total).

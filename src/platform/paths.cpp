@@ -481,6 +481,8 @@ std::string UniqueTempFile(const std::string& folder, const std::string& prefix,
     int fd = ::mkstemps(b.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return "";
     ::close(fd);
+    // The program's own scratch file: its writes replace it unasked.
+    KeepAsMadeByProgram(b.data());
     return std::string(b.data());
 }
 

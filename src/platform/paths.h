@@ -148,7 +148,8 @@ std::string PrivateTempFolderIn(const std::vector<std::string>& bases);
 // mode without group/other bits.
 bool IsPrivateFolder(const std::string& folder);
 // A unique file name in `folder` (made with mkstemp and left empty there),
-// e.g. UniqueTempFile(gTempFolder, "frame", ".cur"). "" on failure.
+// e.g. UniqueTempFile(gTempFolder, "frame", ".cur"). "" on failure. The
+// file is the program's own scratch file (pix::MadeByProgram, fileio.h).
 std::string UniqueTempFile(const std::string& folder, const std::string& prefix, const std::string& suffix);
 
 // ------------------------------------------------------ user and system

@@ -17,8 +17,10 @@ inline constexpr const char* kEmptyFileReason = "the file is empty";
 inline std::string ReasonSentence(std::string reason) {
     if (reason.empty()) return reason;
     if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-    const char last = reason.back();
-    if (last != '.' && last != '!' && last != '?' && last != ')') reason += '.';
+    // A closing bracket ends a sentence only after its own full stop.
+    const size_t end = reason.find_last_not_of(')');
+    const char last = end == std::string::npos ? ')' : reason[end];
+    if (last != '.' && last != '!' && last != '?') reason += '.';
     return reason;
 }
 

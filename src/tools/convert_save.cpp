@@ -10,6 +10,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include <algorithm>
 
 namespace pix::tools {
@@ -21,9 +22,9 @@ constexpr int32_t kFormatJpeg = 2, kFormatPng = 3, kFormatTiff = 4;
 
 ConvertResult Done(const char* message, int32_t depth) { return Converted{message, depth}; }
 
-pix::BoxError Failed(const char* message, const std::string& why) {
-    return pix::FailWithBox(why.empty() ? std::string(message) : std::string(message) + "\r\n" + why,
-                            why.empty() ? "the writer failed" : why);
+// The box of a save that failed: the file, what failed and why.
+pix::BoxError Failed(const std::string& path, const char* message, const std::string& why) {
+    return pix::FailWithBox(pix::FileRefusal(path, message, why), why.empty() ? "the writer failed" : why);
 }
 
 // `work` as a white 32-bpp copy of `from` (top-down rows as the design's
@@ -46,7 +47,7 @@ ConvertResult SaveBmp(ConvertSource& s, ConvertTools& t, const std::string& path
         t.work.setDIBhasAlpha(true);
         const pix::Status st = t.work.SaveDIBToFile(path, t.work);
         t.work.ClearUp();
-        if (!st) return Failed("Failed to save this file.", st.reason());
+        if (!st) return Failed(path, "Failed to save this file.", st.reason());
         return Done("Successfully saved the file", 32);
     }
     CopyInto(s.view, t.work);
@@ -70,7 +71,7 @@ ConvertResult SaveBmp(ConvertSource& s, ConvertTools& t, const std::string& path
         st = t.work.SaveDIBToFile(path, t.work);
     }
     t.work.ClearUp();
-    if (!st) return Failed("Failed to save this file.", st.reason());
+    if (!st) return Failed(path, "Failed to save this file.", st.reason());
     return Done("Successfully saved the file", d <= 8 ? d : 24);
 }
 
@@ -112,7 +113,7 @@ ConvertResult SavePngOrTiff(ConvertSource& s, ConvertTools& t, const std::string
         saved = basWyGDIProc::EncodeDIB24(t.work, path, format, 90);
         t.work.ClearUp();
     }
-    if (!saved) return Failed("Failed to save file.", saved.reason());
+    if (!saved) return Failed(path, "Failed to save file.", saved.reason());
     return Done("Successfully saved the file.", written);
 }
 
@@ -135,7 +136,7 @@ ConvertResult SaveTga(ConvertSource& s, ConvertTools& t, const std::string& path
         ok = t.tga.SaveTGA(path, s.view.DIBhDC(), W, H);
         written = 24;
     }
-    if (!ok) return Failed("Failed to save file.", t.tga.LastError());
+    if (!ok) return Failed(path, "Failed to save file.", t.tga.LastError());
     return Done("Successfully saved the file", written);
 }
 
@@ -147,7 +148,7 @@ ConvertResult SavePcx(ConvertSource& s, ConvertTools& t, const std::string& path
     if (d == 1) ok = t.pcx.SavePCX01(path, s.view.DIBhDC(), W, H);
     else if (d <= 8) ok = t.pcx.SavePCX08(path, s.view.DIBhDC(), W, H);
     else ok = t.pcx.SavePCX24(path, s.view.DIBhDC(), W, H);
-    if (!ok) return Failed("Failed to save file.", t.pcx.LastError());
+    if (!ok) return Failed(path, "Failed to save file.", t.pcx.LastError());
     return Done("Successfully saved the file", d == 1 ? 1 : d <= 8 ? 8 : 24);
 }
 
@@ -156,13 +157,13 @@ ConvertResult SaveJpeg(ConvertSource& s, ConvertTools& t, const std::string& pat
     // first, so a failed write keeps it.
     if (o.codecsAvailable) {
         if (auto saved = basWyGDIProc::EncodeDIB24(s.view, path, kFormatJpeg, o.jpegQuality); !saved)
-            return Failed("Failed to save file.", saved.reason());
+            return Failed(path, "Failed to save file.", saved.reason());
         return Done("Successfully saved the file", 24);
     }
     t.jpg.setQuality(o.jpegQuality);
     const bool ok = t.jpg.SampleHDC(s.view.DIBhDC(), s.view.DIBWidth(), s.view.DIBHeight(), 0, 0) &&
                     t.jpg.SaveJPG(path);
-    if (!ok) return Failed("Failed to save this file.", t.jpg.LastSaveError());
+    if (!ok) return Failed(path, "Failed to save this file.", t.jpg.LastSaveError());
     return Done("Successfully saved the file", 24);
 }
 
@@ -236,7 +237,7 @@ ConvertResult SaveConverted(ConvertFormat format, ConvertSource& s, ConvertTools
     if (!gif) {
         const char* box =
             gif.error().tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to save file.";
-        return Failed(box, gif.reason());
+        return Failed(path, box, gif.reason());
     }
     return Done("Successfully saved the file", 8);
 }

@@ -302,8 +302,9 @@ bool frmWyFileConvert::LoadIncomingImage(const std::string& inFileSpec) {
     Viewport.DIB.CreateBlankDIB(W, H, 32, kWhite, false);
     Viewport.DIB.PaintFromDIBtoDIB(Picture->DIBdisp, Viewport.DIB, 0, 0, -1, -1, 0, 0);
     CurrentFileSpec = inFileSpec;
-    // The path fitted to the panel, its file's name whole.
-    lblStatusPanel[0].SetPathCaption(inFileSpec);
+    // The path fitted to the panel, its file's name whole, after the words
+    // that say a metafile was drawn smaller than the screen would show it.
+    lblStatusPanel[0].SetPathCaption(inFileSpec, Picture->SizeNote);
     lblStatusPanel[2].SetCaption(std::to_string(W) + " x " + std::to_string(H));
     lblStatusPanel[3].SetCaption(std::to_string(SourceBPP) + " BPP");
     Viewport.ViewportResize();

@@ -14,6 +14,7 @@
 #include "platform/vb.h"
 #include "platform/fileio.h"
 #include "tools/frmWyFileConvert.h"
+#include "platform/reason_text.h"
 
 using pix::tools::ConvertFormat;
 
@@ -46,7 +47,7 @@ void frmWyFileConvert::RunSave(ConvertFormat format, const pix::tools::ConvertOp
             declined = !saved && pix::LastWriteDeclined();
         } catch (const std::exception& e) {
             // An unexpected failure inside a writer: reported, the window stays usable.
-            box = "Failed to save file.\r\n" + std::string(e.what());
+            box = pix::FileRefusal(path, "Failed to save file.", e.what());
         }
     }
     Progress.setValue(0);

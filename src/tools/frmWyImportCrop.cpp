@@ -389,7 +389,7 @@ void frmWyImportCrop::OpenPicture() {
     std::string bpp = "BPP:  " + std::to_string(Picture->SourceBPP);
     if (ext == ".PNG") bpp += "  (actual  " + std::to_string(ActualBPP) + ")";
     lblBPP.SetCaption(bpp);
-    lblFileSpec.SetPathCaption(path);
+    lblFileSpec.SetPathCaption(path, Picture->SizeNote);
     PicturePath_ = path;
 
     ClearRegion();

@@ -80,15 +80,15 @@ std::string FormatNotAllowedMessage(const std::string& path, const std::string& 
         start = end + 1;
     }
     const std::string ext = ExtensionOf(path);
-    std::string text = pix::ShownPath(path) + "\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
+    std::string text = pix::ShownPath(path) + "\r\n\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
                        vb::LCase(ext) + ".";
     if (ext == ".ICO" || ext == ".CUR") text += "\r\nIcons and cursors open in the main window, with File > Open.";
     return text;
 }
 
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
-    if (!basWyMain::FileExists(path)) return pix::ShownPath(path) + "\r\nFile not found";
-    if (!HasPictureExtension(path)) return pix::ShownPath(path) + "\r\nFile does not have file extension/file format unknown.";
+    if (!basWyMain::FileExists(path)) return pix::FileRefusal(path, "File not found.");
+    if (!HasPictureExtension(path)) return pix::FileRefusal(path, "File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
         return FormatNotAllowedMessage(path, limits.allowed);
     return "";
@@ -121,6 +121,7 @@ IncomingLimits IncomingLimits::Converter() {
     l.maxSourceWidth = 0;
     l.maxSourceHeight = 0;
     l.maxSourcePixels = 25000000;
+    l.maxMetafilePixels = 25000000;
     l.firstDecodeThreshold = 0;
     l.allowed = ".ico/.bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
     return l;
@@ -220,7 +221,7 @@ Result<void> IncomingImageLoader::Fail(std::string message, bool resetView, int 
 namespace {
 
 // The refusal of a picture whose header or decoder gives it no pixels.
-std::string NoSizeText(int64_t w, int64_t h, const std::string& what = "Failed to retrieve incoming image") {
+std::string NoSizeText(int64_t w, int64_t h, const std::string& what = "Failed to retrieve incoming image.") {
     return what + "\r\nThe picture has no pixels: its size reads as " + std::to_string(w) + " x " + std::to_string(h) +
            ".";
 }
@@ -248,13 +249,13 @@ Result<void> IncomingImageLoader::CheckSideLimit(const std::string& path, int32_
                                                  const IncomingLimits& limits) {
     (void)path;
     if (limits.maxSourcePixels > 0 && int64_t{w} * h > limits.maxSourcePixels)
-        return Fail("Image size exceeds the max allowed" +
+        return Fail("Image size exceeds the max allowed." +
                     SizeReason(w, h, "pictures of more than " + std::to_string(limits.maxSourcePixels) +
                                          " pixels are not read"));
     if ((limits.maxSourceWidth > 0 && w > limits.maxSourceWidth) ||
         (limits.maxSourceHeight > 0 && h > limits.maxSourceHeight))
         return Fail("Image width or height exceeds the max allowed:  " + std::to_string(limits.maxSourceWidth) +
-                    " x " + std::to_string(limits.maxSourceHeight) + SizeReason(w, h, SideLimitText(limits)));
+                    " x " + std::to_string(limits.maxSourceHeight) + "." + SizeReason(w, h, SideLimitText(limits)));
     return {};
 }
 
@@ -270,11 +271,12 @@ Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const I
 Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable) {
     failure_ = {};
     path_ = path;
+    SizeNote.clear();
     const std::string crlf = "\r\n";
-    if (FileSizeOf(path) < 0) return Fail(pix::ShownPath(path) + crlf + "File not found");
+    if (FileSizeOf(path) < 0) return Fail("File not found.");
     const std::string ext = ExtensionOf(path);
     if (!HasPictureExtension(path))
-        return Fail(pix::ShownPath(path) + crlf + "File does not have file extension/file format unknown.");
+        return Fail("File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ext) == std::string::npos)
         return Fail(FormatNotAllowedMessage(path, limits.allowed));
 
@@ -292,7 +294,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         case IncomingRoute::Png: done = LoadGdip(path, limits, true); break;
         case IncomingRoute::Tiff: done = LoadGdip(path, limits, false); break;
         case IncomingRoute::Bmp: done = LoadBmp(path, limits); break;
-        case IncomingRoute::Metafile: done = LoadMetafile(path); break;
+        case IncomingRoute::Metafile: done = LoadMetafile(path, limits); break;
         case IncomingRoute::Picture: done = LoadPicture(path, limits); break;
         case IncomingRoute::None: done = Fail(FormatNotAllowedMessage(path, limits.allowed)); break;
     }
@@ -340,7 +342,8 @@ Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
         if (why.empty() && cICO.IconCount() >= 1 && cICO.EntrySkipped(0))
             why = "the first item: " + cICO.EntrySkipReason(0);
         if (why.empty()) why = "the first item could not be drawn";
-        return Fail(pix::ShownPath(path) + crlf + crlf + "Invalid file" + crlf + pix::ReasonSentence(why) + crlf + crlf, false,
+        const std::string heading = ico::IsOverLimitReason(why) ? "" : "Invalid file." + crlf;
+        return Fail(pix::ShownPath(path) + crlf + crlf + heading + pix::ReasonSentence(why) + crlf + crlf, false,
                     vbExclamation);
     }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
@@ -374,13 +377,13 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
     const std::string crlf = "\r\n";
     // The header's size is checked before the reader decodes a pixel.
     auto size = PeekIncomingSize(path, IncomingRoute::Tga);
-    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason());
+    if (!size) return Fail("Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
     if (size->first <= 0 || size->second <= 0) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cTGA.LoadTGA(path, true);
     if (!cTGA.isTGA())
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(cTGA.LastError()));
+        return Fail("Failed to load this file." + crlf + pix::ReasonSentence(cTGA.LastError()));
     const int32_t w = cTGA.TGAWidth(), h = cTGA.TGAHeight();
     if (w <= 0 || h <= 0) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckSideLimit(path, w, h, limits));
@@ -408,14 +411,14 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
-    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason());
+    if (!size) return Fail("Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
     if (size->first < 1 || size->second < 1)
-        return Fail("Failed to retrieve incoming image" + crlf + pcx::SizeRefusal(size->first, size->second));
+        return Fail("Failed to retrieve incoming image." + crlf + pcx::SizeRefusal(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cPCX.LoadPCX(path);
     if (!cPCX.IsPCX())
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(cPCX.LastError()));
+        return Fail("Failed to load this file." + crlf + pix::ReasonSentence(cPCX.LastError()));
     const int32_t w = cPCX.PCXWidth(), h = cPCX.PCXHeight();
     if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckSideLimit(path, w, h, limits));
@@ -429,7 +432,7 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, isPng ? IncomingRoute::Png : IncomingRoute::Tiff);
-    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
+    if (!size) return Fail("Failed to load this file." + crlf + pix::ReasonSentence(size.reason()), true);
     if (size->first < 1 || size->second < 1) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
@@ -438,7 +441,7 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
                                                                       limits.firstDecodeThreshold, 100, true, 0, 0, -1,
                                                                       -1, true, 0);
         !read)
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
+        return Fail("Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
                     true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
@@ -447,8 +450,7 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
     if (isPng) {
         basWyGDIProc::PngChunkInfo info;
         if (!basWyGDIProc::InspectPngFile(path, info))
-            return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf +
-                            "The PNG file's chunks could not be read.",
+            return Fail("Failed to load this file." + crlf + "The PNG file's chunks could not be read.",
                         true);
         if (info.BitsPerPixel != 32 && info.TransColor >= 0 && info.TransColor <= 0xFFFFFE &&
             info.BitsPerPixel != 1) {
@@ -458,8 +460,7 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
             if (const pix::Status again = basWyGDIProc::DecodeImageFileToDIBEx(path, DIBdisp, alphaUsed, bgd, 25, 100,
                                                                                true, 0, 0, -1, -1, true, 0);
                 !again)
-                return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf +
-                                pix::ReasonSentence(again.reason()),
+                return Fail("Failed to load this file." + crlf + pix::ReasonSentence(again.reason()),
                             true);
         }
     }
@@ -467,7 +468,7 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
     if (SourceBPP == 32) {
         if (!basWyGDIProc::LoadImageFileToDIB(path, DIBraw, kWhite, 0) || DIBraw.DIBWidth() != w ||
             DIBraw.DIBHeight() != h)
-            return Fail("Failed to retrieve incoming image\r\nThe picture could not be decoded a second time at its size.");
+            return Fail("Failed to retrieve incoming image.\r\nThe picture could not be decoded a second time at its size.");
         AlphaValues = AlphaOfPixels(DIBraw);
     } else {
         // Kept in step with the picture, so that no stale picture stays behind.
@@ -481,15 +482,15 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
 Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Bmp);
-    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
+    if (!size) return Fail("Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
     if (size->first < 1 || size->second < 1)
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + "The bitmap's header gives it no size (" +
+        return Fail("Failed to load this file." + crlf + "The bitmap's header gives it no size (" +
                     std::to_string(size->first) + " x " + std::to_string(size->second) + ").");
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     DIBwork.ClearUp();
     if (!DIBwork.CreateDIBFromFile(path, false, true))
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
+        return Fail("Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
     const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
     if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckBitmapLimit(w, h, limits));
@@ -506,9 +507,11 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
     return {};
 }
 
-Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
+Result<void> IncomingImageLoader::LoadMetafile(const std::string& path, const IncomingLimits& limits) {
     // The copy and the depth count run on the load's worker too, counted
-    // as its work (each copies the picture and reads every pixel of it).
+    // as its work (each copies the picture and reads every pixel of it), aside
+    // from the work that decides the file, as they follow the picture's size
+    // on the screen.
     const auto convert = [this] {
         const int64_t pixels = int64_t{DIBdisp.DIBWidth()} * DIBdisp.DIBHeight();
         if (!pix::CountLoadWork(pix::LoadPhase::Copying, pixels * win::work::kPicturePixel)) return;
@@ -516,24 +519,29 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
         if (!pix::CountLoadWork(pix::LoadPhase::Copying, 2 * pixels * win::work::kPicturePixel)) return;
         SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
     };
+    cEMF.SetPixelLimit(limits.maxMetafilePixels);
     if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw, convert)) {
         failure_.cancelled = cEMF.Cancelled();
         DIBraw.ClearUp();
         const std::string& why = cEMF.LastError();
-        return Fail("Failed to retrieve incoming image\r\n" +
+        return Fail("Failed to retrieve incoming image.\r\n" +
                     (why.empty() ? std::string("The metafile could not be drawn.") : why));
     }
+    if (const clsWyEMF::Sizes& s = cEMF.LastSizes(); s.Limited())
+        SizeNote = "Drawn at " + std::to_string(s.shownW) + " x " + std::to_string(s.shownH) + ", not " +
+                   std::to_string(s.fitW) + " x " + std::to_string(s.fitH) + " (at most " +
+                   std::to_string(limits.maxMetafilePixels) + " pixels):  ";
     return {};
 }
 
 Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Picture);
-    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
+    if (!size) return Fail("Failed to load this file." + crlf + pix::ReasonSentence(size.reason()), true);
     if (size->first < 1 || size->second < 1) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
     if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIB(path, DIBdisp, kWhite, 0); !read)
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
+        return Fail("Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
                     true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail(NoSizeText(w, h));

@@ -39,15 +39,18 @@ struct IncomingLimits {
     // BMP, PNG and TIFF: at most this many pixels and this long a side.
     int64_t maxBitmapPixels = 3000000;
     int32_t maxBitmapSide = 32760;
+    // WMF and EMF: the picture made has at most this many pixels (0: no
+    // such limit); one the screen would show larger is drawn smaller.
+    int64_t maxMetafilePixels = 3000000;
     // Alpha threshold of the first decode of PNG and TIFF files.
     double firstDecodeThreshold = 25;
     // The extensions allowed (upper-cased substring test on ".EXT").
     std::string allowed = ".bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
 
     // The import window's limits are the defaults above; the file
-    // converter's also read icon files, bound TGA, PCX, GIF and JPEG
-    // pictures by their area and take the first decode of PNG and TIFF
-    // files without a threshold.
+    // converter's also read icon files, bound TGA, PCX, GIF, JPEG and
+    // metafile pictures by their area and take the first decode of PNG and
+    // TIFF files without a threshold.
     static IncomingLimits Converter();
 };
 
@@ -93,6 +96,11 @@ public:
     // The picture's alpha when SourceBPP is 32; one element otherwise.
     pix::ByteGrid AlphaValues{1, 1};
 
+    // For a metafile drawn smaller than the screen would show it (a limit
+    // of the window), the words that say so, to stand before the file's
+    // path; "" otherwise.
+    std::string SizeNote;
+
     int32_t Width() const { return DIBdisp.DIBWidth(); }
     int32_t Height() const { return DIBdisp.DIBHeight(); }
 
@@ -103,7 +111,7 @@ private:
     Result<void> LoadPcx(const std::string& path, const IncomingLimits& limits);
     Result<void> LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng);
     Result<void> LoadBmp(const std::string& path, const IncomingLimits& limits);
-    Result<void> LoadMetafile(const std::string& path);
+    Result<void> LoadMetafile(const std::string& path, const IncomingLimits& limits);
     Result<void> LoadPicture(const std::string& path, const IncomingLimits& limits);
     Result<void> CheckSideLimit(const std::string& path, int32_t w, int32_t h, const IncomingLimits& limits);
     Result<void> CheckBitmapLimit(int64_t w, int64_t h, const IncomingLimits& limits);

@@ -231,8 +231,13 @@ TEST(AniAssemble, ValidationNamesTheFirstEntryThatFails) {
         {"one entry is not checked", {j}, ""},
         {"a 48 x 48 after 32 x 32", {a, b, d}, "Item size 3  48 x 48" + kCrLf + kCrLf +
                                                   "Size different to first item 32 x 32."},
-        {"not a cursor file", {a, j}, "Item 2" + kCrLf + kCrLf + "Invalid cursor file"},
-        {"a missing file", {"/nonexistent/x.cur", a}, "Item 1" + kCrLf + kCrLf + "Invalid cursor file"},
+        // The entry, its file and why.
+        {"not a cursor file", {a, j},
+         "Item 2: " + j + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
+             "The file does not begin as an icon or cursor file does."},
+        {"a missing file", {"/nonexistent/x.cur", a},
+         "Item 1: /nonexistent/x.cur" + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
+             "The file cannot be read: no such file or directory."},
     };
     for (const Case& c : cases) EXPECT_EQ(anim::ValidateEntries(c.entries), c.want) << c.name;
 

@@ -428,8 +428,8 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
                       notAni.string() +
-                          "\r\n\r\nFailed to open file\r\nThe file does not begin as an animated cursor file does (it "
-                          "begins with \"RIFX\")");
+                          "\r\n\r\nFailed to open file.\r\nThe file does not begin as an animated cursor file does (it "
+                          "begins with \"RIFX\").");
         }
         EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
@@ -472,7 +472,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
             EXPECT_TRUE(failed.done());
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
-                      badSeq.string() + "\r\n\r\nFailed to open file\r\n"
+                      badSeq.string() + "\r\n\r\nFailed to open file.\r\n"
                                         "The step sequence names frame 6, but the file holds 3 frames.");
         }
         EXPECT_EQ(f.cboFrame.ListCount(), 0);

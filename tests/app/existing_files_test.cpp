@@ -138,10 +138,11 @@ TEST_F(ExistingFilesTest, OneQuestionOnlyWhenANameIsTakenWithTheMainWindowsHeldF
         ++looks;
         pix::HeldFile held;
         held.path = (dir_ / "sub/../t1.ico");
-        const std::optional<pix::FileIdentity> id = pix::IdentifyFilesWithin({held.path}).front();
-        held.identified = id && id->identified;
-        held.device = id ? id->device : 0;
-        held.inode = id ? id->inode : 0;
+        const pix::Known<pix::FileIdentity> id = pix::IdentifyFilesWithin({held.path}).front();
+        EXPECT_TRUE(id.IsKnown());
+        held.identified = id.IsKnown() && id.Value().identified;
+        held.device = id.IsKnown() ? id.Value().device : 0;
+        held.inode = id.IsKnown() ? id.Value().inode : 0;
         return std::vector<pix::HeldFile>{held};
     };
     pix::MsgBoxScript boxes({{"2 of the 3 files", vbYes}});

@@ -104,13 +104,19 @@ TEST_F(Globals, OldVersionsUseTheProgramFolderAndNoDataHomeNone) {
     EXPECT_EQ(gDataFolderRefusal, "");
 }
 
-TEST_F(Globals, MakerFolderThatCannotBeMadeStopsTheStart) {
+// A file where the maker's folder would be: the start goes on without a
+// data folder (nothing is kept), with the reason, and the file stays.
+TEST_F(Globals, MakerFolderThatCannotBeMadeKeepsNoDataAndSaysWhy) {
     const std::string home = s.path("share");
     ASSERT_TRUE(pix::MakeFolder(home));
     svc::WriteText(home + "/Belvarco", "a file, not a folder");
     EnvVar data("XDG_DATA_HOME", &home);
     gWinVerCode = 20;
-    EXPECT_FALSE(basWyMain::SetDataFolder());
+    EXPECT_TRUE(basWyMain::SetDataFolder());
+    EXPECT_EQ(gDataFolder, "");
+    EXPECT_EQ(gDataFolderRefusal, home + "/Belvarco is a file, not a folder");
+    EXPECT_EQ(svc::ReadText(home + "/Belvarco"), "a file, not a folder");
+    gDataFolderRefusal.clear();
 }
 
 TEST_F(Globals, TempFolderIsPrivate) {

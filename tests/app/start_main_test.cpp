@@ -165,15 +165,19 @@ TEST_F(StartTest, ExistingMakerFolderIsTakenAsItIs) {
     EXPECT_TRUE(pix::IsRegularFile(s.path("share/Belvarco/keep.txt")));
 }
 
-TEST_F(StartTest, MakerFolderThatCannotBeMadeStopsAtStep4) {
+// A file where the maker's folder would be: the start goes on to the end,
+// without a data folder and with the reason kept for the window to say.
+TEST_F(StartTest, MakerFolderThatCannotBeMadeLeavesNoDataFolderAndGoesOn) {
     ASSERT_TRUE(pix::MakeFolders(s.path("share")));
     std::ofstream(s.path("share/Belvarco")) << "a file, not a folder";
     pix::ScreenOverride screen({1024, 768, 32, 96, 96});
-    pix::MsgBoxScript script({{"Ref: Main 4", vbOK}});
-    EXPECT_EQ(basWyMain::Main({}, Hooks()), basWyMain::StartOutcome::Ended);
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].prompt, "Ref: Main 4.  Error encountered in main, cannot proceed.");
-    EXPECT_EQ(steps, "");
+    pix::MsgBoxScript script;
+    EXPECT_EQ(basWyMain::Main({}, Hooks()), basWyMain::StartOutcome::Running);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(gDataFolder, "");
+    EXPECT_EQ(gDataFolderRefusal, s.path("share/Belvarco") + " is a file, not a folder");
+    EXPECT_TRUE(pix::IsRegularFile(s.path("share/Belvarco")));
+    gDataFolderRefusal.clear();
 }
 
 TEST_F(StartTest, SecondCopyWithoutPathShowsItsMessage) {

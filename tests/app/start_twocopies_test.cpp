@@ -77,7 +77,7 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
               "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
     // The missing file opened nothing, and the running copy said so.
     const std::string said = first.readAllStandardError().toStdString();
-    EXPECT_NE(said.find("[Pixolune] " + missing + "\r\nFile not found."), std::string::npos) << said;
+    EXPECT_NE(said.find("[Pixolune] " + missing + "\r\n\r\nFile not found."), std::string::npos) << said;
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
 }
@@ -181,3 +181,67 @@ TEST(StartTwoCopies, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// How often `part` comes in `text`.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The program starts when no folder can be had for its data: a file stands
+// where the data home's folder would be, or where the program's own folder
+// in it would be. It says so once, with the reason, keeps nothing, and
+// works: a later copy's file is handed over and opened.
+TEST(StartTwoCopies, WithoutAFolderForItsDataTheProgramStartsAndSaysSoOnce) {
+    const std::string program = ProgramPath();
+    if (program.empty()) GTEST_SKIP() << "the program is not built beside the tests";
+    struct Case {
+        const char* name;
+        std::string blocked;  // the file in the way, under the scratch folder
+        std::string dataHome;
+    };
+    const Case cases[] = {
+        {"a file where the program's folder would be", "share/Belvarco", "share"},
+        {"a file where the data home would be", "home", "home/share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc::Scratch s;
+        ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
+        ASSERT_TRUE(pix::MakeFolders(pix::FolderOf(s.path(c.blocked))));
+        std::ofstream(s.path(c.blocked)) << "not a folder";
+        QProcessEnvironment env = CopyEnvironment(s);
+        env.insert("XDG_DATA_HOME", QString::fromStdString(s.path(c.dataHome)));
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QString::fromStdString(program), {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        for (int i = 0; i < 200 && !pix::PathExists(s.path("ready")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pix::PathExists(s.path("ready"))) << first.readAllStandardError().toStdString();
+        const std::string icon = s.path("icon.ico");
+        std::ofstream(icon) << "icon";
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QString::fromStdString(program), {QString::fromStdString(icon)});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(first.waitForFinished(20000));
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_EQ(first.readAllStandardOutput().toStdString(), "handed-over: " + icon + "\nopened: " + icon + " (1)\n");
+        const std::string said = first.readAllStandardError().toStdString();
+        EXPECT_EQ(said.find("Error encountered in main"), std::string::npos) << said;
+        EXPECT_EQ(Occurrences(said, "[Pixolune] The settings "), 1u) << said;
+        EXPECT_NE(said.find("[Pixolune] The settings cannot be kept: there is no folder for them, as " +
+                            s.path(c.blocked) + " is a file, not a folder."),
+                  std::string::npos)
+            << said;
+        // The file in the way is left as it was, and no settings file is written anywhere.
+        EXPECT_EQ(svc::ReadText(s.path(c.blocked)), "not a folder");
+        EXPECT_FALSE(pix::PathExists(s.path("Pixolune.ini")));
+    }
+}

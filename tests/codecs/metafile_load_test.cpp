@@ -215,8 +215,19 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
          [] { return shapes::WmfStretchDib(2800); }, "drawing.wmf"},
-        {"setting apart 1,500,000 one-point figures and copying their picture", pix::LoadPhase::Copying,
-         [] { return shapes::OnePointFigures(1500000); }, "copying.emf"},
+        {"setting apart the figures of a POLYPOLYGON16 of 1,000,000 lines", pix::LoadPhase::Copying,
+         [] {
+             std::vector<uint32_t> v{0, 0, shapes::kSide, shapes::kSide, 1000000, 2000000};
+             v.insert(v.end(), 1000000, 2u);
+             for (uint32_t i = 0; i < 1000000; ++i) {
+                 const uint32_t x = i % shapes::kSide, y = i / shapes::kSide % shapes::kSide;
+                 v.push_back(x | y << 16), v.push_back((x + 1) | y << 16);
+             }
+             shapes::EmfBuilder b;
+             b.Raw(shapes::EMR_POLYPOLYGON16, v);
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "copying.emf"},
     };
     // The most work a phase may do once its load is stopped: a few
     // milliseconds' worth, against the hundreds each file costs.
@@ -404,4 +415,173 @@ TEST_F(MetafileLoad, ARefusedLoadGivesBackTheMemoryItTook) {
 #endif
         }
     }
+}
+
+namespace {
+
+constexpr uint32_t EMR_MOVETOEX = 27, EMR_LINETO = 54;
+
+// `frames` rectangles of a pixel's pen without a fill, each a pixel inside
+// the last, on a page of w x h (96-dpi pixels).
+metafile::Bytes FramesOfPage(int w, int h, int frames) {
+    metafile_builders::EmfBuilder b;
+    b.Rec(shapes::EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
+    for (int i = 0; i < frames; ++i) b.Rec(shapes::EMR_RECTANGLE, {i, i, w - i, h - i});
+    return b.Build(w, h);
+}
+
+// Upright lines of a pixel's pen, one every `step` pixels, across a page of
+// w x h.
+metafile::Bytes UprightLines(int w, int h, int step) {
+    metafile_builders::EmfBuilder b;
+    for (int x = step / 2; x < w; x += step) {
+        b.Rec(EMR_MOVETOEX, {x, 0});
+        b.Rec(EMR_LINETO, {x, h});
+    }
+    return b.Build(w, h);
+}
+
+// The work the last load waited for counted as the file's (its verdict's).
+int64_t gVerdictWork = -1;
+void WaitAndKeepTheWork(pix::LoadJob& job, const std::string&) {
+    while (!job.poll()) job.waitFor(std::chrono::milliseconds(2));
+    gVerdictWork = job.guard().work();
+}
+
+}  // namespace
+
+TEST(MetafileSizes, ThePictureFollowsTheScreenAndTheCallersLimitTheReferenceNeither) {
+    struct Case {
+        const char* what;
+        int w, h;          // the picture's own size
+        int screenW, screenH;
+        int64_t limit;
+        int drawnW, drawnH, shownW, shownH;
+    } cases[] = {
+        {"page square on a small screen", 1890, 1890, 1024, 768, 0, 1890, 1890, 1024, 1024},
+        {"page square on the reference screen", 1890, 1890, 1920, 1080, 0, 1890, 1890, 1890, 1890},
+        {"page square under the import window's limit", 1890, 1890, 1920, 1080, 3000000, 1890, 1890, 1732, 1732},
+        {"a small picture is its own size everywhere", 300, 200, 1024, 768, 3000000, 300, 200, 300, 200},
+        {"tall picture on a 1600 x 1200 screen", 1000, 3000, 1600, 1200, 0, 360, 1080, 400, 1200},
+        {"tall picture on a 4K screen", 1000, 3000, 3840, 2160, 0, 360, 1080, 720, 2160},
+        {"wide picture on a 4K screen", 4000, 2000, 3840, 2160, 0, 1920, 960, 3840, 1920},
+        {"wide picture on a 4K screen under 3000000 pixels", 4000, 2000, 3840, 2160, 3000000, 1920, 960, 2449, 1224},
+        {"wide picture on a small screen", 4000, 2000, 1024, 768, 3000000, 1920, 960, 1024, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const clsWyEMF::Sizes s = clsWyEMF::SizesFor(c.w, c.h, c.screenW, c.screenH, c.limit);
+        EXPECT_EQ(s.drawnW, c.drawnW);
+        EXPECT_EQ(s.drawnH, c.drawnH);
+        EXPECT_EQ(s.shownW, c.shownW);
+        EXPECT_EQ(s.shownH, c.shownH);
+        EXPECT_LE(int64_t{s.shownW} * s.shownH, c.limit ? c.limit : INT64_MAX);
+        EXPECT_EQ(s.Limited(), c.limit && (s.shownW != s.fitW || s.shownH != s.fitH));
+    }
+    // A plain metafile: half the box, shown at half the screen.
+    const clsWyEMF::Sizes plain = clsWyEMF::SizesFor(0, 0, 3840, 2160, 3000000, true);
+    EXPECT_EQ(std::pair(plain.drawnW, plain.drawnH), std::pair(960, 540));
+    EXPECT_EQ(std::pair(plain.fitW, plain.fitH), std::pair(1920, 1080));
+    EXPECT_LE(int64_t{plain.shownW} * plain.shownH, 3000000);
+}
+
+TEST_F(MetafileLoad, EveryScreenGivesOneVerdictOneCountAndThePictureAtItsShownSize) {
+    struct File {
+        const char* what;
+        metafile::Bytes bytes;
+        const char* name;
+        int w, h;  // its own size
+        std::string verdict;
+    } files[] = {
+        {"32 page-size frames", FramesOfPage(1890, 1890, 32), "frames.emf", 1890, 1890, "drawn"},
+        {"a tall page of frames", FramesOfPage(1000, 3000, 8), "tall.emf", 1000, 3000, "drawn"},
+        {"a wide page of frames", FramesOfPage(4000, 2000, 8), "wide.emf", 4000, 2000, "drawn"},
+        {"text of 20,000 characters drawn into a path", shapes::TextInPath(20000), "text-path.emf", 0, 0, kDraw},
+    };
+    const pix::ScreenInfo screens[] = {
+        {1024, 768, 32, 96, 96}, {1600, 1200, 32, 96, 96}, {1920, 1080, 32, 96, 96}, {3840, 2160, 32, 96, 96}};
+    pix::SetLoadWaiter(&WaitAndKeepTheWork);
+    for (const File& f : files) {
+        SCOPED_TRACE(f.what);
+        const std::string path = dir_ / f.name;
+        ASSERT_TRUE(testtools::WriteBytes(path, f.bytes));
+        std::string firstVerdict;
+        int64_t firstWork = -1;
+        for (const pix::ScreenInfo& screen : screens) {
+            for (int64_t limit : {int64_t{0}, int64_t{3000000}}) {
+                SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height) + ", limit " +
+                             std::to_string(limit));
+                pix::ScreenOverride on(screen);
+                clsWyEMF emf;
+                emf.SetPixelLimit(limit);
+                clsWyDIB dib;
+                pix::PictureBox pic;
+                gVerdictWork = -1;
+                const bool loaded = emf.Load_EMForWMF(path, dib, pic);
+                const std::string verdict = Verdict(loaded, emf);
+                EXPECT_EQ(verdict.rfind(f.verdict, 0), 0u) << verdict;
+                if (firstWork < 0) firstVerdict = verdict, firstWork = gVerdictWork;
+                EXPECT_EQ(verdict, firstVerdict);
+                EXPECT_EQ(gVerdictWork, firstWork) << "the work behind the verdict follows no screen";
+                if (!loaded) continue;
+                const clsWyEMF::Sizes want = clsWyEMF::SizesFor(f.w, f.h, screen.width, screen.height, limit);
+                EXPECT_EQ(dib.DIBWidth(), want.shownW);
+                EXPECT_EQ(dib.DIBHeight(), want.shownH);
+                // The outer frame is drawn in full ink on the picture made:
+                // its corner pixel and the middle of its left edge.
+                EXPECT_EQ(win::GetPixel(dib.DIBhDC(), 0, 0), 0u);
+                EXPECT_EQ(win::GetPixel(dib.DIBhDC(), 0, want.shownH / 2), 0u);
+            }
+        }
+    }
+}
+
+TEST_F(MetafileLoad, ThinLinesKeepTheirInkOnEveryScreen) {
+    // Lines a pixel wide every 8 pixels of a page of 1890 x 1890: a picture
+    // made smaller by a stretch would show them grey.
+    const std::string path = dir_ / "lines.emf";
+    ASSERT_TRUE(testtools::WriteBytes(path, UprightLines(1890, 1890, 8)));
+    const int lines = (1890 - 4 + 7) / 8;
+    for (const pix::ScreenInfo& screen :
+         {pix::ScreenInfo{1024, 768, 32, 96, 96}, pix::ScreenInfo{1600, 1200, 32, 96, 96},
+          pix::ScreenInfo{1920, 1080, 32, 96, 96}}) {
+        SCOPED_TRACE(screen.width);
+        pix::ScreenOverride on(screen);
+        clsWyEMF emf;
+        clsWyDIB dib;
+        pix::PictureBox pic;
+        ASSERT_TRUE(emf.Load_EMForWMF(path, dib, pic)) << emf.LastError();
+        int black = 0;
+        for (int x = 0; x < dib.DIBWidth(); ++x) black += win::GetPixel(dib.DIBhDC(), x, dib.DIBHeight() / 2) == 0;
+        EXPECT_EQ(black, lines);
+    }
+}
+
+TEST(LoadAside, CountsApartStopsOnItsOwnBudgetAloneAndWithTheLoad) {
+    using pix::LoadGuard;
+    using pix::LoadPhase;
+    LoadGuard load(1 << 20, 1000);
+    pix::tLoadGuard = &load;
+    EXPECT_TRUE(pix::CountLoadWork(LoadPhase::Drawing, 100));
+    {
+        // Its own budget spent: the aside stops, the load goes on.
+        pix::LoadAside aside(1 << 20, 50);
+        EXPECT_TRUE(pix::CountLoadWork(LoadPhase::Drawing, 40));
+        EXPECT_FALSE(pix::CountLoadWork(LoadPhase::Drawing, 40));
+        EXPECT_TRUE(pix::LoadStopped());
+        EXPECT_EQ(aside.guard().work(), 80);
+    }
+    EXPECT_EQ(pix::tLoadGuard, &load);
+    EXPECT_EQ(load.work(), 100) << "the work aside is not the load's";
+    EXPECT_FALSE(pix::LoadStopped());
+    {
+        // The load stopped (Cancel): the aside stops with it.
+        pix::LoadAside aside(1 << 20, INT64_MAX);
+        EXPECT_TRUE(pix::CountLoadWork(LoadPhase::Copying, 1));
+        load.stop(LoadGuard::Stop::Cancelled);
+        EXPECT_FALSE(pix::CountLoadWork(LoadPhase::Copying, 1));
+        EXPECT_EQ(aside.guard().stopped(), LoadGuard::Stop::Cancelled);
+        EXPECT_EQ(aside.guard().ownStop(), LoadGuard::Stop::No);
+    }
+    pix::tLoadGuard = nullptr;
 }

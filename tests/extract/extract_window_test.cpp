@@ -220,23 +220,36 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
 }
 
 TEST(ExtractWindow, FileRefusalsAndNothingFound) {
+    if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick missing";
     ScratchDir dir;
     WriteBytes(dir / "empty.exe", {});
     WriteBytes(dir / "noise.exe", pix::Bytes(4000, 7));
+    // Pictures of their own, by ImageMagick: a 32 x 32 PNG and BMP, and a
+    // PNG shorter than any file the scan reads.
+    ASSERT_TRUE(RunCmd("convert -size 32x32 plasma: -strip " + Quote(dir / "p32.png")));
+    ASSERT_TRUE(RunCmd("convert -size 32x32 plasma: " + Quote(dir / "p32.bmp")));
+    ASSERT_TRUE(RunCmd("convert -size 1x1 xc:red -strip " + Quote(dir / "tiny.png")));
+    const auto tinySize = std::filesystem::file_size(dir / "tiny.png");
+    ASSERT_LT(tinySize, 124u);
+    const std::string tiny = "The file holds " + std::to_string(tinySize) +
+                             " bytes; files shorter than 124 bytes are not scanned.";
     Opened w;
     frmWyExtract& f = w.form;
     FormDriver d(f);
     f.SetFolderPath(dir.str());
-    EXPECT_EQ(f.lblFilesCount.Caption(), "Files in dir:  2");
+    EXPECT_EQ(f.lblFilesCount.Caption(), "Files in dir:  5");
     struct Case {
         const char* file;
-        const char* says;
+        std::string says;
     };
     // Each box names the file, what was looked for, and why nothing was found.
     const std::string nothing = "No 16x16, 24x24, 32x32, 48x48, 64x64, 96x96 or 128x128 icon found in this file.\r\n";
+    const std::string inside = ": the scan finds pictures stored inside a file, after its first 22 bytes.";
     for (const Case& c : {Case{"empty.exe", "The file is empty."},
-                          Case{"noise.exe", "No part of the file is a bitmap with its mask or a PNG picture of those "
-                                            "sizes."}}) {
+                          Case{"noise.exe", "No part of the file after its first 22 bytes is an icon's bitmap with its "
+                                            "mask or a square PNG picture of those sizes."},
+                          Case{"p32.png", "The file is itself a PNG picture of 32 x 32 pixels" + inside},
+                          Case{"p32.bmp", "The file is itself a BMP picture" + inside}, Case{"tiny.png", tiny}}) {
         pix::MsgBoxScript box({{c.says, vbOK}});
         ScanFile(f, dir.str(), c.file);
         EXPECT_TRUE(box.done()) << c.file;

@@ -396,7 +396,17 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              ASSERT_EQ(w.lisIcons.ListCount(), 2);
              EXPECT_EQ(w.lisIcons.List(0), "Ref 0001  \t4 BPP\t16 - Color\t      016 x 016");
              EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t      000 x 000");
-             Open(d, "cmdOpenIndividualIcons", file);
+             // Alone, the unreadable item is listed and said, with its reason.
+             {
+                 pix::MsgBoxScript boxes({{"listed as Unreadable", vbOK}});
+                 Open(d, "cmdOpenIndividualIcons", file);
+                 EXPECT_TRUE(boxes.done());
+                 ASSERT_EQ(boxes.shown().size(), 1u);
+                 EXPECT_EQ(boxes.shown()[0].prompt, file +
+                                                        "\r\n\r\n1 item of 2 cannot be read and is listed as "
+                                                        "Unreadable, 000 x 000.\r\nRef 0002: its data lies beyond the "
+                                                        "end of the file.");
+             }
              ASSERT_EQ(w.lisIcons.ListCount(), 2);
              EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t    000 x 000");
              EXPECT_EQ(w.cboFilter.List(1), "000 x 000");
@@ -534,7 +544,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
              {
                  const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "No icon group of the library could be read.");
-                 EXPECT_NE(text.find("outside the file"), std::string::npos)
+                 EXPECT_NE(text.find("its data lies beyond the end of the file"), std::string::npos)
                      << text;
              }
              pix::MsgBoxScript boxes({{"No individual item of the library could be read", vbOK}});

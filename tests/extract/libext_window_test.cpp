@@ -480,7 +480,7 @@ TEST(LibExtPlacement, BesideTheMainWindow) {
 
 TEST_F(LibExtWindow, FilesThatCannotBeReadAreRefusedWithTheReason) {
     EXTRACT_NEED_FIXTURE();
-    // A 16-bit program (MZ with an NE header), an icon file, a text file and
+    // A 16-bit program (MZ with an NE header), an icon file, a text file, an empty file and
     // a library whose resource directories lie over one another.
     pix::Bytes ne(256, 0);
     ne[0] = 'M', ne[1] = 'Z';
@@ -490,14 +490,18 @@ TEST_F(LibExtWindow, FilesThatCannotBeReadAreRefusedWithTheReason) {
     testtools::WriteBytes(neFile, ne);
     const std::string text = dir_ / "notes.dll";
     testtools::WriteBytes(text, std::vector<uint8_t>(100, 'x'));
+    const std::string empty = dir_ / "empty.dll";
+    testtools::WriteBytes(empty, {});
     const struct {
         std::string file;
         const char* reason;
     } cases[] = {
-        {neFile, "not a program file (no PE header)"},
-        {fx.dir + "/g1.ico", "not a program file (no MZ header)"},
-        {text, "not a program file (no MZ header)"},
-        {std::string(PIX_SOURCE_DIR) + "/fuzz/corpus/fuzz_pe/laid_over_directories.dll", "too many resource entries"},
+        {neFile, "The file is not a 32 or 64-bit program or library file (it has no PE header)."},
+        {fx.dir + "/g1.ico", "The file does not begin as a program or library file does (it has no MZ header)."},
+        {text, "The file does not begin as a program or library file does (it has no MZ header)."},
+        {empty, "The file is empty."},
+        {std::string(PIX_SOURCE_DIR) + "/fuzz/corpus/fuzz_pe/laid_over_directories.dll",
+         "The resource directories list more entries than their bytes can hold (they lie over one another)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -512,8 +516,8 @@ TEST_F(LibExtWindow, FilesThatCannotBeReadAreRefusedWithTheReason) {
             EXPECT_EQ(boxes.shown()[0].prompt,
                       pix::ShownPath(c.file) +
                           "\r\n\r\nFailed to obtain resources from file.  Please make sure it is a resources library "
-                          "file.\r\nThe file cannot be read: " +
-                          c.reason + ".");
+                          "file.\r\n" +
+                          c.reason);
             EXPECT_EQ(boxes.shown()[0].title, "Error!");
             EXPECT_EQ(w->lisIcons.ListCount(), 0);
             EXPECT_TRUE(w->lblFileSpec.Visible());

@@ -202,7 +202,8 @@ TEST(PeLibrary, DirectoriesLaidOverOneAnotherAreReadOnlyAFewTimesOver) {
     EXPECT_EQ(read->damagedEntries(), 0u);
     auto refused = PeImage::Parse(laidOver);
     ASSERT_FALSE(refused.ok()) << refused->resources().size() << " resources listed";
-    EXPECT_EQ(refused.reason(), "too many resource entries");
+    EXPECT_EQ(refused.reason(),
+              "the resource directories list more entries than their bytes can hold (they lie over one another)");
 }
 
 TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {

@@ -111,13 +111,18 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
         Block entry;
         const char* reason;  // part of the reason given
     } cases[] = {
-        {"PNG 194 x 313", RawEntry(QtPng(194, 313, Soft), 194, 0), "PNG size out of range"},
-        {"PNG 300 x 300", RawEntry(QtPng(300, 300, Opaque), 0, 0), "PNG size out of range"},
-        {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4), "smaller than 8"},
+        {"PNG 194 x 313", RawEntry(QtPng(194, 313, Soft), 194, 0),
+         "its PNG picture is 194 x 313 pixels; items of 8 to 256 pixels a side are read"},
+        {"PNG 300 x 300", RawEntry(QtPng(300, 300, Opaque), 0, 0),
+         "its PNG picture is 300 x 300 pixels; items of 8 to 256 pixels a side are read"},
+        {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4),
+         "its PNG picture is 4 x 4 pixels; items of 8 to 256 pixels a side are read"},
         {"PNG header checksum", RawEntry(PngHead(32, 32, 8, 6, true)), "checksum"},
         {"PNG that does not decode", RawEntry(undecodable), "cannot be decoded"},
-        {"bitmap 2000 wide", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 4, 2000, 4), "size out of range"},
-        {"bitmap of 16 bpp", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 14, 16, 2), "bit count"},
+        {"bitmap 2000 wide", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 4, 2000, 4),
+         "its bitmap is 2000 x 16 pixels; items of 1 to 1024 pixels a side are read"},
+        {"bitmap of 16 bpp", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 14, 16, 2),
+         "its bitmap has 16 bits per pixel; bitmaps of 1, 4, 8, 24 or 32 are read"},
         {"RLE bitmap", header(BitmapEntry(DiagonalSpec(16, 16, 8)), 16, 1, 4), "compressed"},
     };
     for (const auto& c : cases) {

@@ -157,4 +157,22 @@ inline pix::Bytes PngHead(uint32_t w, uint32_t h, uint8_t depth = 8, uint8_t col
     return b;
 }
 
+// A whole PNG stream of `bytes` bytes (at least 57): the header above, an
+// IDAT chunk whose data fills the rest (zeros: enough for the checks made
+// before decoding) and IEND.
+inline pix::Bytes PngStream(uint32_t w, uint32_t h, size_t bytes) {
+    pix::Bytes b = PngHead(w, h);
+    auto chunk = [&](const char* type, size_t length) {
+        pix::ByteWriter wr(b);
+        wr.be32(static_cast<uint32_t>(length));
+        const size_t typeAt = b.size();
+        wr.str(type);
+        b.resize(b.size() + length, 0);
+        pix::ByteWriter(b).be32(Crc(b.data() + typeAt, 4 + length));
+    };
+    chunk("IDAT", bytes > 57 ? bytes - 57 : 0);
+    chunk("IEND", 0);
+    return b;
+}
+
 }  // namespace icobuild

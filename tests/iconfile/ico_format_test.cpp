@@ -136,7 +136,8 @@ TEST(IcoFormat, RefusalReasonsFromTheHeader) {
         {"reserved field set", 1, 1, 1, "does not begin as an icon or cursor file does"},
         {"type 3", 0, 3, 1, "does not begin as an icon or cursor file does"},
         {"no entries", 0, 2, 0, "lists no items"},
-        {"40,000 cursor entries", 0, 2, static_cast<int16_t>(40000), "The file lists 40000 items; at most 32767"},
+        {"40,000 cursor entries", 0, 2, static_cast<int16_t>(40000),
+         "The file is over this program's limit: it lists 40000 items, and at most 32767"},
         {"a sound header", 0, 1, 3, ""},
     };
     for (const Case& c : cases) {
@@ -188,27 +189,55 @@ TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
     EXPECT_EQ(dec.calls, 0);
 }
 
-// The pixels a file may decode follow the bytes of picture data it holds,
-// each byte counted once: PNG items hold far more pixels than bytes (a flat
-// 256 x 256 picture packs into some 600), so forty of them open, while the
-// same picture listed by many entries, or more pixels than any file opens,
-// is refused from the headers before anything is decoded.
+// The pixels a file may decode follow the pictures it holds, each byte
+// counted once and for what it can hold: PNG items hold far more pixels than
+// bytes (a flat 256 x 256 picture packs into some 600), so forty of them
+// open, while the same picture listed by many entries (whatever their size
+// fields claim after it), or more pixels than any file opens, is refused
+// from the headers before anything is decoded.
 TEST(IcoFormat, TheBudgetFollowsTheBytesOfPictureData) {
-    auto png = [](size_t bytes) {
-        pix::Bytes b = PngHead(256, 256);
-        b.resize(bytes, 0);
-        return b;
+    auto png = [](size_t bytes) { return PngStream(256, 256, bytes); };
+    // Each entry's size field claiming `pad` bytes more than its picture.
+    auto claiming = [](size_t pad) {
+        return [pad](std::vector<ICONDIRENTRY>& e) {
+            for (auto& x : e) x.dwBytesInRes += static_cast<int32_t>(pad);
+        };
     };
-    auto distinct = [&](int n, size_t bytes) {
+    auto distinct = [&](int n, size_t bytes, size_t pad = 0) {
         std::vector<Block> blocks;
-        for (int i = 0; i < n; ++i) blocks.push_back(RawEntry(png(bytes), 0, 0));
-        return File(blocks);
+        for (int i = 0; i < n; ++i) {
+            blocks.push_back(RawEntry(png(bytes), 0, 0));
+            blocks.push_back(RawEntry(pix::Bytes(pad, 0), 0, 0));
+        }
+        pix::Bytes f = File(blocks, 1, claiming(pad));
+        // The padding blocks are no items: the directory lists the pictures.
+        pix::Bytes out;
+        pix::ByteWriter w(out);
+        ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(n)});
+        for (int i = 0; i < n; ++i) {
+            ICONDIRENTRY e = ico::ReadDirEntry(f.data() + 6 + 16 * (2 * i));
+            e.dwImageOffset -= 16 * n;
+            ico::PutDirEntry(w, e);
+        }
+        w.bytes(f.data() + 6 + 32 * n, f.size() - 6 - 32 * static_cast<size_t>(n));
+        return out;
     };
-    auto shared = [&](int n, size_t bytes) {
+    auto shared = [&](int n, size_t bytes, size_t pad = 0) {
         std::vector<Block> blocks(static_cast<size_t>(n), RawEntry(png(bytes), 0, 0));
-        return File(blocks, 1, [](std::vector<ICONDIRENTRY>& e) {
+        pix::Bytes f = File(blocks, 1, [&](std::vector<ICONDIRENTRY>& e) {
             for (auto& x : e) x.dwImageOffset = e[0].dwImageOffset;
+            claiming(pad)(e);
         });
+        f.resize(f.size() + pad, 0);
+        return f;
+    };
+    // Entries naming one picture, each size field claiming 64 bytes more
+    // than the one before it.
+    auto steps = [&](int n, size_t bytes) {
+        pix::Bytes f = shared(n, bytes, 64 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            pix::WriteLE32(f.data() + 6 + 16 * i + 8, static_cast<uint32_t>(bytes + 64 * static_cast<size_t>(i)));
+        return f;
     };
     const struct {
         const char* what;
@@ -218,10 +247,16 @@ TEST(IcoFormat, TheBudgetFollowsTheBytesOfPictureData) {
     } cases[] = {
         {"40 flat 256 x 256 items of 600 bytes", distinct(40, 600), true, ""},
         {"200 items of 100 bytes", distinct(200, 100), true, ""},
+        {"40 items, each size field claiming 64 KB after its picture", distinct(40, 600, 64 << 10), true, ""},
         {"64 entries sharing one item", shared(64, 600), false,
          "the entries describe more pixels than the file could hold"},
+        {"1,000 entries sharing one item, their size fields claiming 64 KB after it", shared(1000, 600, 64 << 10),
+         false, "the entries describe more pixels than the file could hold"},
+        {"1,000 entries sharing one item, their size fields claiming steps of 64 bytes", steps(1000, 600), false,
+         "the entries describe more pixels than the file could hold"},
         {"1,100 items of 70 bytes: more than any file opens", distinct(1100, 70), false,
-         "the items hold more than 67,108,864 pixels together, more than one file may open"},
+         "the file is over this program's limit: its items hold more than 67,108,864 pixels together, the most one "
+         "file may open (1,024 items of 256 x 256)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

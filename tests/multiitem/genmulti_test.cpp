@@ -79,8 +79,8 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
 
     EXPECT_EQ(mi::IndividualItemName("/out", "/in/logo.png", {8, 48}), "/out/logo_48x48_8BPP.ico");
     EXPECT_EQ(mi::IndividualItemName("/out/", "/in/logo.png", {32, 256}), "/out/logo_256x256_32BPP.png");
-    EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 3, false), "/tmp/p/logo_xxx_3.ico");
-    EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 0, true), "/tmp/p/logo_xxx_0.png");
+    EXPECT_EQ(mi::TemporaryItemPrefix("/in/logo.ico", 3), "logo_xxx_3-");
+    EXPECT_EQ(mi::TemporaryItemPrefix("/in/logo.ico", 0), "logo_xxx_0-");
 
     // Not yet made: the names as they stand, case, blanks and all.
     const std::vector<std::string> inUse = {"/w/Open.ico", "/w/other.ico", "/w/trail.ico "};
@@ -181,7 +181,7 @@ TEST_F(GenMulti, RefusesSourcesItCannotUse) {
     // Fixtures by Pillow and icotool.
     const fs::path sq40 = dir_ / "sq40.png", wide = dir_ / "wide.png", flat = dir_ / "flat.png",
                    opaque = dir_ / "opaque.png", two = dir_ / "two.ico", deep24 = dir_ / "deep24.ico",
-                   other = dir_ / "note.txt";
+                   other = dir_ / "note.txt", solid = dir_ / "solid.png", twoPng = dir_ / "twopng.ico";
     ASSERT_TRUE(piltools::Run(R"(
 from PIL import Image
 def part(w, h, p): return Image.new('RGBA', (w, h), (10, 20, 30, 100)).save(p)
@@ -189,14 +189,16 @@ part(40, 40, sys.argv[1]); part(48, 32, sys.argv[2])
 im = Image.new('RGBA', (32, 32), (10, 20, 30, 0)); im.paste((200, 0, 0, 255), (0, 0, 16, 32)); im.save(sys.argv[3])
 Image.new('RGB', (32, 32), (1, 2, 3)).save(sys.argv[4])
 Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
+Image.new('RGBA', (32, 32), (9, 9, 9, 255)).save(sys.argv[6])
 )",
                               {sq40.string(), wide.string(), flat.string(), opaque.string(),
-                               (dir_ / "rgb32.png").string()}));
+                               (dir_ / "rgb32.png").string(), solid.string()}));
     ASSERT_TRUE(fixtures20::IcoCreate(two, "-b 32 " + Q(source_) + " " + Q(dir_ / "rgb32.png")));
     ASSERT_TRUE(fixtures20::IcoCreate(deep24, "-b 24 " + Q(dir_ / "rgb32.png")));
     { std::ofstream(other) << "x"; }
     const fs::path pngOnly = dir_ / "pngonly.ico";
     ASSERT_TRUE(fixtures20::IcoCreate(pngOnly, "-r " + Q(source_)));
+    ASSERT_TRUE(fixtures20::IcoCreate(twoPng, "-r " + Q(source_) + " -r " + Q(dir_ / "rgb32.png")));
     frmWyGenMulti f;
     FormDriver d(f);
     struct Case {
@@ -207,8 +209,13 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
                "pixels a side."},
         {wide, "The picture is 48 x 32 pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 "
                "pixels a side."},
-        {opaque, mi::kGenNoAlphaRefusal},
-        {two, "Multi-icon file not allowed."},
+        // An RGB picture has no alpha at all; an RGBA one may use none of it.
+        {opaque, mi::kGenNoAlphaChannelRefusal},
+        {solid, mi::kGenNoAlphaRefusal},
+        {two, "Multi-icon file not allowed.\r\nThe file holds 2 items; Auto Generate takes an icon file of one item."},
+        // Items stored as PNG pictures: still refused for their number first.
+        {twoPng,
+         "Multi-icon file not allowed.\r\nThe file holds 2 items; Auto Generate takes an icon file of one item."},
         {deep24, "File is of 24 BPP, not 32-BPP."},
         // A name typed into the dialog may end in anything: refused with the kinds it reads.
         {other, "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only."},

@@ -135,7 +135,7 @@ TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
     // The reader's reason follows on the next line where it has one; a
     // missing file is named by its error alone.
     const std::pair<fs::path, std::string> files[] = {
-        {garbage, "\r\nThe file does not begin as an animated cursor file does (it begins with \"ZZZZ\")"},
+        {garbage, "\r\nThe file does not begin as an animated cursor file does (it begins with \"ZZZZ\")."},
         {missing, ""}};
     for (const auto& [p, why] : files) {
         SCOPED_TRACE(p.string());
@@ -145,7 +145,7 @@ TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
         FormDriver d(f);
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].prompt, p.string() + "\r\n\r\nFailed to open file" + why);
+        EXPECT_EQ(boxes.shown()[0].prompt, p.string() + "\r\n\r\nFailed to open file." + why);
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
         EXPECT_FALSE(f.IsLoaded());
         EXPECT_EQ(gDialogText, "");

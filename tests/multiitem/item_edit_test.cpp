@@ -40,12 +40,22 @@ TEST(IncomingPng, HeaderChecksInTheirOrder) {
         const char* message;  // part of the box; "" none
     } cases[] = {
         {"256 x 256 RGBA", PngHead(256, 256, 8, 6, 0), true, ""},
-        {"128 x 128", PngHead(128, 128, 8, 6, 0), false, "not 256x256"},
-        {"width 256 + 65536", PngHead(256 + 65536, 256, 8, 6, 0), false, "not 256x256"},
-        {"colour type 2", PngHead(256, 256, 8, 2, 0), false, "BitDepth <> 8 or ColorType <> 6"},
-        {"bit depth 16", PngHead(256, 256, 16, 6, 0), false, "BitDepth <> 8 or ColorType <> 6"},
+        // Each refusal says what the picture is and what an item must be.
+        {"128 x 128", PngHead(128, 128, 8, 6, 0), false,
+         "The PNG picture is 128 x 128 pixels; a PNG item must be 256 x 256."},
+        {"width 256 + 65536", PngHead(256 + 65536, 256, 8, 6, 0), false,
+         "The PNG picture is 65792 x 256 pixels; a PNG item must be 256 x 256."},
+        {"colour type 2", PngHead(256, 256, 8, 2, 0), false,
+         "The PNG picture is 8-bit RGB; a PNG item must be 8-bit RGB with alpha."},
+        {"gray with alpha", PngHead(256, 256, 8, 4, 0), false,
+         "The PNG picture is 8-bit gray with alpha; a PNG item must be 8-bit RGB with alpha."},
+        {"palette", PngHead(256, 256, 8, 3, 0), false,
+         "The PNG picture is 8-bit palette; a PNG item must be 8-bit RGB with alpha."},
+        {"bit depth 16", PngHead(256, 256, 16, 6, 0), false,
+         "The PNG picture is 16-bit RGB with alpha; a PNG item must be 8-bit RGB with alpha."},
         {"interlaced and small", PngHead(16, 16, 8, 6, 1), false, "Interlaced PNG not allowed"},
-        {"no signature", pix::Bytes(40, 0x41), false, "does not have PNG signature"},
+        {"no signature", pix::Bytes(40, 0x41), false,
+         "The data does not start with the PNG signature: it is not a PNG picture."},
         {"first chunk not IHDR", PngHead(256, 256, 8, 6, 0, "IDAT"), false, "does not have PNG IHDR header"},
         {"cut inside IHDR", pix::Bytes(good.begin(), good.begin() + 22), false, "Data is too short for a PNG header."},
         {"empty", pix::Bytes(), false, "Data is too short for a PNG header."},
@@ -57,6 +67,8 @@ TEST(IncomingPng, HeaderChecksInTheirOrder) {
         EXPECT_EQ(r.ok, c.ok);
         if (*c.message) EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
         else EXPECT_EQ(r.message, "");
+        // No stray line after the reason.
+        EXPECT_EQ(r.message.find("\r\n"), std::string::npos) << r.message;
     }
 }
 
@@ -177,6 +189,13 @@ TEST_F(IncomingItems, RefusalsWithTheirBoxes) {
     for (size_t i = 60; i < broken.size() - 12; ++i) broken[i] ^= 0x5A;
     WriteAll(dir_ / "broken.png", broken);
     WriteAll(dir_ / "empty.png", {});
+    // One icon cut 100 bytes short, by icotool, as a bitmap and as a PNG item.
+    WriteAll(dir_ / "cut.ico", pix::Bytes(b.begin(), b.end() - 100));
+    const fs::path onePng = dir_ / "onepng.ico";
+    ASSERT_TRUE(IcoCreate(onePng, "-r " + Q(dir_ / "big.png")));
+    const pix::Bytes whole = ReadAll(onePng);
+    const uint32_t pngSize = Get32(whole, 14);
+    WriteAll(dir_ / "cutpng.ico", pix::Bytes(whole.begin(), whole.end() - 100));
 
     struct Case {
         const char* name;
@@ -192,7 +211,14 @@ TEST_F(IncomingItems, RefusalsWithTheirBoxes) {
         {"offset past the end", dir_ / "far.ico", "Invalid Icon file.\r\nItem 1 lies beyond the end of the file."},
         {"undecodable PNG", dir_ / "broken.png", "Failed to process PNG stream to form an image."},
         {"empty PNG", dir_ / "empty.png", "Failed to open incoming file.\r\nThe file is empty."},
-        {"missing", dir_ / "none.ico", "Failed to open this file\r\nThe file cannot be read: no such file or directory."},
+        {"missing", dir_ / "none.ico", "Failed to open this file.\r\nThe file cannot be read: no such file or directory."},
+        // A one-item icon cut short inside its item: which item, and how short.
+        {"cut short", dir_ / "cut.ico",
+         "Invalid Icon file.\r\nItem 1 (20 x 20, 8 BPP) is cut short: the file holds " + std::to_string(size - 100) +
+             " of its " + std::to_string(size) + " bytes."},
+        {"PNG item cut short", dir_ / "cutpng.ico",
+         "Invalid Icon file.\r\nItem 1 (a PNG picture) is cut short: the file holds " + std::to_string(pngSize - 100) +
+             " of its " + std::to_string(pngSize) + " bytes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -260,7 +260,7 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         {"type 3", with([](Bytes& b) { b[2] = 3; }), true, "The file does not begin as an icon or cursor file does."},
         {"no items", with([](Bytes& b) { b[4] = 0; }), true, "The file lists no items."},
         {"negative count", with([](Bytes& b) { b[5] = 0x80; }), true,
-         "The file lists 32772 items; at most 32767 items of a file can be read."},
+         "The file is over this program's limit: it lists 32772 items, and at most 32767 items of a file are read."},
         {"directory beyond the end", with([](Bytes& b) { b[4] = 0xFF, b[5] = 0x7F; }), false,
          "the list of items runs past the end of the file"},
         {"last item cut short", Bytes(f.begin(), f.end() - 1), false, "item 4 lies beyond the end of the file"},

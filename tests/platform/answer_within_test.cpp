@@ -66,12 +66,13 @@ TEST_F(AnswerWithin, TheCallerGoesOnWithoutTheAnswerThatDoesNotCome) {
         qs.push_back(Blocked());
         qs.push_back({"quick", [] { return 7; }});
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<std::optional<int>> got = pix::AnswersWithin(std::move(qs), 200ms);
+        const std::vector<pix::Known<int>> got = pix::AnswersWithin(std::move(qs), 200ms);
         // Without the limit the call would wait as long as the pipe: until TearDown.
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         ASSERT_EQ(got.size(), 2u);
-        EXPECT_FALSE(got[0].has_value());
-        EXPECT_EQ(got[1], 7);
+        EXPECT_FALSE(got[0].IsKnown());
+        ASSERT_TRUE(got[1].IsKnown());
+        EXPECT_EQ(got[1].Value(), 7);
     }
     EXPECT_EQ(started_.load(), 1) << "no second thread is sent to the pipe while the first waits there";
 }
@@ -93,6 +94,8 @@ TEST_F(AnswerWithin, SameFileIsNeverSaidOfAFileThatDoesNotAnswer) {
         SameFileAnswer want;
     } cases[] = {
         {"the same name", a, a, SameFileAnswer::Same},
+        {"the same name, nothing there (nothing to ask)", (dir_ / "none.ico").string(), (dir_ / "none.ico").string(),
+         SameFileAnswer::Same},
         {"another name of the same file", a, link, SameFileAnswer::Same},
         {"another file", a, b, SameFileAnswer::Other},
         {"nothing at the other name", a, (dir_ / "none.ico").string(), SameFileAnswer::Other},
@@ -110,9 +113,12 @@ TEST_F(AnswerWithin, SameFileIsNeverSaidOfAFileThatDoesNotAnswer) {
                            if (fd >= 0) ::close(fd);
                            return static_cast<int>(n);
                        }});
-    EXPECT_FALSE(pix::AnswersWithin(std::move(waiting), 100ms).front().has_value());
+    EXPECT_FALSE(pix::AnswersWithin(std::move(waiting), 100ms).front().IsKnown());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(pix::SameFileWithin(pipe_, pipe_, 200ms), SameFileAnswer::NoAnswer);
+    EXPECT_EQ(pix::SameFileWithin(pipe_, a, 200ms), SameFileAnswer::NoAnswer);
+    // Among others asked at once, it holds up none of them.
+    EXPECT_EQ(pix::SameFilesWithin({pipe_, link, b}, a, 200ms),
+              (std::vector<SameFileAnswer>{SameFileAnswer::NoAnswer, SameFileAnswer::Same, SameFileAnswer::Other}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "support/svc_scratch.h"
 
 namespace fs = std::filesystem;
@@ -577,6 +578,80 @@ TEST(FileIo, EverySingleWriteOverAFileAsksTheReplaceQuestion) {
     }
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(pix::IsReplaceDeclined(pix::WriteFileAtomic(file, data))) << "asked again once the command is done";
+    pix::SetReplaceQuestion(nullptr);
+    fs::remove_all(dir);
+}
+
+// The scratch files the program made replace unasked, wherever they lie;
+// any other file is asked about, also one beside them in the same private
+// folder, and also a scratch file that someone else wrote since.
+TEST(FileIo, OnlyTheProgramsOwnScratchFilesAreReplacedUnasked) {
+    auto dir = FreshFolder("scratch");
+    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+    int asked = 0;
+    pix::SetReplaceQuestion([&](const pix::ReplaceRequest&) -> pix::Status {
+        ++asked;
+        return pix::Fail(pix::kReplaceDeclined);
+    });
+    const std::vector<uint8_t> data{1, 2, 3}, more{4, 5, 6, 7};
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // the file, made as the case says
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a scratch file the program made", [&] { return pix::UniqueTempFile(dir.string(), "tmpItem-", ".ico"); },
+         false},
+        {"a scratch file the program made and wrote",
+         [&] {
+             const std::string f = pix::UniqueTempFile(dir.string(), "tmpItem-", ".ico");
+             EXPECT_TRUE(pix::WriteFileAtomic(f, more));
+             return f;
+         },
+         false},
+        {"a user's file in the same folder",
+         [&] {
+             const std::string f = (dir / "mine.ico").string();
+             { std::ofstream(f) << "a user's icons"; }
+             return f;
+         },
+         true},
+        {"a scratch file someone else wrote since",
+         [&] {
+             const std::string f = pix::UniqueTempFile(dir.string(), "tmpItem-", ".ico");
+             { std::ofstream(f, std::ios::app) << "another's bytes"; }
+             return f;
+         },
+         true},
+        {"a user's file under a scratch file's former name",
+         [&] {
+             const std::string f = pix::UniqueTempFile(dir.string(), "tmpItem-", ".ico");
+             fs::remove(f);
+             { std::ofstream(f) << "a user's icons"; }
+             return f;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = c.make();
+        ASSERT_FALSE(f.empty());
+        std::vector<uint8_t> before, after;
+        ASSERT_TRUE(pix::ReadWholeFile(f, before));
+        asked = 0;
+        const pix::Status written = pix::WriteFileAtomic(f, data);
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        ASSERT_TRUE(pix::ReadWholeFile(f, after));
+        if (c.asks) {
+            EXPECT_TRUE(pix::IsReplaceDeclined(written));
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_TRUE(written) << written.reason();
+            EXPECT_EQ(after, data);
+            EXPECT_TRUE(pix::MadeByProgram(f)) << "still the program's own";
+        }
+        fs::remove(f);
+    }
     pix::SetReplaceQuestion(nullptr);
     fs::remove_all(dir);
 }

@@ -341,7 +341,7 @@ TEST_F(FileConvertWindow, MenusFollowThePictureAndEveryOpeningStartsEmpty) {
             f.mnuFileOpen.PerformClick();
             EXPECT_TRUE(failure.done());
             ASSERT_EQ(failure.shown().size(), 1u);
-            EXPECT_EQ(failure.shown()[0].prompt, jpg + "\r\nFailed to load this file.\r\nJPEG data without a frame header");
+            EXPECT_EQ(failure.shown()[0].prompt, jpg + "\r\n\r\nFailed to load this file.\r\nJPEG data without a frame header.");
             EXPECT_FALSE(f.HoldsPicture());
         }
         Open(f, "std10.bmp");

@@ -126,7 +126,7 @@ TEST(ImportCropWindow, TooBigPictureLeavesTheOpenOneInPlace) {
         ASSERT_TRUE(boxes.done());
         // The refusal says which kinds the window reads, and where an icon opens.
         const std::string reads =
-            "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, "
+            "\r\n\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, "
             ".tif, .tiff, .tga, .pcx files, not ";
         EXPECT_EQ(boxes.shown()[1].prompt, txt + reads + ".txt.");
         EXPECT_EQ(boxes.shown()[2].prompt,

@@ -254,7 +254,7 @@ TEST(IncomingImage, WmfWrittenByLibuemfShowsItsShapes) {
 // A file the window does not read: the sentence names the kinds it does read,
 // and where icons and cursors open.
 const std::string kImportRefuses =
-    "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, .tif, "
+    "\r\n\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, .tif, "
     ".tiff, .tga, .pcx files, not ";
 const std::string kOpenThere = "\r\nIcons and cursors open in the main window, with File > Open.";
 
@@ -265,10 +265,10 @@ TEST(IncomingImage, RefusalsCarryTheirMessages) {
     struct Case {
         std::string path, message;
     } cases[] = {
-        {dir / "missing.png", dir / "missing.png\r\nFile not found"},
+        {dir / "missing.png", dir / "missing.png\r\n\r\nFile not found."},
         {ico, ico + kImportRefuses + ".ico." + kOpenThere},
         {cur, cur + kImportRefuses + ".cur." + kOpenThere},
-        {noext, noext + "\r\nFile does not have file extension/file format unknown."},
+        {noext, noext + "\r\n\r\nFile does not have file extension/file format unknown."},
     };
     for (const auto& c : cases) {
         IncomingImageLoader loader;
@@ -295,7 +295,7 @@ TEST(IncomingImage, JpegWithEndlessSegmentsIsRefusedAtOnce) {
         EXPECT_FALSE(loader.Load(endless, IncomingLimits{}, true).ok());
         EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0);
         // The box says why, on the line after the failure.
-        EXPECT_EQ(loader.LastFailure().message, endless + "\r\nFailed to load this file.\r\ntoo many JPEG segments");
+        EXPECT_EQ(loader.LastFailure().message, endless + "\r\n\r\nFailed to load this file.\r\nToo many JPEG segments.");
         EXPECT_FALSE(pix::tools::PeekIncomingSize(endless, pix::tools::IncomingRoute::Picture).ok());
     }
 }
@@ -320,11 +320,11 @@ TEST(IncomingImage, SideAndAreaLimits) {
         std::string message;
     } cases[] = {
         {"wide.gif", "-size 2001x1 xc:red", false,
-         "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 2001 x 1 pixels; no side may be "
+         "Image width or height exceeds the max allowed:  2000 x 2000.\r\nThe picture is 2001 x 1 pixels; no side may be "
          "longer than 2000 pixels."},
         {"edge.gif", "-size 2000x1 xc:red", true, ""},
         {"wide.pcx", "-size 1x2001 xc:red", false,
-         "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 1 x 2001 pixels; no side may be "
+         "Image width or height exceeds the max allowed:  2000 x 2000.\r\nThe picture is 1 x 2001 pixels; no side may be "
          "longer than 2000 pixels."},
         {"exact.png", "-size 3000x1000 xc:red", true, ""},
         {"over.png", "-size 3001x1000 xc:red", false,
@@ -422,9 +422,9 @@ TEST(IncomingImage, IconRoadRefusals) {
         int icon;
     } cases[] = {
         {bad, IncomingLimits::Converter(),
-         bad + "\r\n\r\nInvalid file\r\nItem 1 lies beyond the end of the file.\r\n\r\n", vbExclamation},
+         bad + "\r\n\r\nInvalid file.\r\nItem 1 lies beyond the end of the file.\r\n\r\n", vbExclamation},
         {cur, IncomingLimits::Converter(),
-         cur + "\r\nFile format not allowed for this window: it reads .ico, .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, "
+         cur + "\r\n\r\nFile format not allowed for this window: it reads .ico, .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, "
                ".png, .tif, .tiff, .tga, .pcx files, not .cur." + kOpenThere,
          vbInformation},
         {ico, IncomingLimits{}, ico + kImportRefuses + ".ico." + kOpenThere, vbInformation},
@@ -450,7 +450,7 @@ TEST(IncomingImage, ConverterBoundsPicturesByArea) {
                                  255, 0x2C, 0, 0, 0, 0, 0x89, 0x13, 0x88, 0x13, 0, 2, 2, 0x44, 0x01, 0, 0x3B}));
     EXPECT_FALSE(loader.Load(big, IncomingLimits::Converter(), true).ok());
     EXPECT_EQ(loader.LastFailure().message,
-              big + "\r\n\r\nImage size exceeds the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more "
+              big + "\r\n\r\nImage size exceeds the max allowed.\r\nThe picture is 5001 x 5000 pixels; pictures of more "
                     "than 25000000 pixels are not read.");
 }
 
@@ -575,7 +575,7 @@ int LoadUnderAddressLimit(const std::string& path, const std::string& message) {
 
 TEST(IncomingImage, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
     ScratchDir dir;
-    const std::string side = "Image width or height exceeds the max allowed:  2000 x 2000";
+    const std::string side = "Image width or height exceeds the max allowed:  2000 x 2000.";
     const std::string area = "Incoming image exceeds max size allowed.";
     struct Case {
         const char* file;
@@ -648,14 +648,16 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
         bool converterOnly;
         std::string first, why;  // after the path
     } cases[] = {
-        {"big.pcx", &pcx, false, "Failed to retrieve incoming image",
+        {"big.pcx", &pcx, false, "Failed to retrieve incoming image.",
          "The PCX window gives a size of -2 x -2 pixels (it is read as signed 16-bit values); each side must be 1 "
          "to 32767 pixels."},
-        {"many.ico", &ico, true, "Invalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
-        {"records.emf", &emf, false, "Failed to retrieve incoming image", records},
-        {"records.wmf", &wmf, false, "Failed to retrieve incoming image", records},
-        {"slow.emf", &slowEmf, false, "Failed to retrieve incoming image", tooLong},
-        {"slow.wmf", &slowWmf, false, "Failed to retrieve incoming image", tooLong},
+        // A file over the program's limit is not called invalid: the reason says which limit.
+        {"many.ico", &ico, true,
+         "The file is over this program's limit: it lists 40000 items, and at most 32767 items of a file are read.", ""},
+        {"records.emf", &emf, false, "Failed to retrieve incoming image.", records},
+        {"records.wmf", &wmf, false, "Failed to retrieve incoming image.", records},
+        {"slow.emf", &slowEmf, false, "Failed to retrieve incoming image.", tooLong},
+        {"slow.wmf", &slowWmf, false, "Failed to retrieve incoming image.", tooLong},
     };
     for (const Case& c : cases) {
         const std::string path = dir / c.file;
@@ -678,9 +680,9 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     const std::string screen = dir / "screen.gif";
     ASSERT_TRUE(WriteBytes(screen, gif));
     const std::pair<IncomingLimits, std::string> gifCases[] = {
-        {IncomingLimits{}, "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 65535 x 65535 "
+        {IncomingLimits{}, "Image width or height exceeds the max allowed:  2000 x 2000.\r\nThe picture is 65535 x 65535 "
                            "pixels; no side may be longer than 2000 pixels."},
-        {IncomingLimits::Converter(), "Image size exceeds the max allowed\r\nThe picture is 65535 x 65535 pixels; "
+        {IncomingLimits::Converter(), "Image size exceeds the max allowed.\r\nThe picture is 65535 x 65535 pixels; "
                                       "pictures of more than 25000000 pixels are not read."},
     };
     for (const auto& [limits, message] : gifCases) {
@@ -698,7 +700,7 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     IncomingImageLoader loader;
     EXPECT_FALSE(loader.Load(huge, IncomingLimits::Converter(), true).ok());
     EXPECT_EQ(loader.LastFailure().message,
-              huge + "\r\n\r\nFailed to retrieve incoming image\r\nThe file is 41 MB; metafiles larger than 32 MB are "
+              huge + "\r\n\r\nFailed to retrieve incoming image.\r\nThe file is 41 MB; metafiles larger than 32 MB are "
                      "not read.");
 }
 

@@ -39,38 +39,51 @@ namespace shapes = metafile_slow_shapes;
 namespace {
 
 
+// What a window shows after an Open: whether it holds a picture, the
+// picture's size and the line that names its file.
+struct Opened {
+    bool holds = false;
+    int w = 0, h = 0;
+    std::string fileLine;
+};
+
 // One of the two windows that open pictures, opened as a user opens one.
 struct OpeningWindow {
     const char* what;
-    // Opens `path` through the window's own Open command; `holds` tells
-    // whether the window now shows a picture.
-    std::function<void(const std::string& path, bool& holds)> open;
+    // Opens `path` through the window's own Open command.
+    std::function<void(const std::string& path, Opened& got)> open;
+    // The most pixels it takes of a metafile.
+    int64_t limit;
 };
 
-void OpenInConverter(const std::string& path, bool& holds) {
+void OpenInConverter(const std::string& path, Opened& got) {
     frmWyFileConvert f;
     FormDriver d(f);
     DialogScript files{DialogAnswer::FileChosen(path)};
     f.mnuFileOpen.PerformClick();
     EXPECT_TRUE(files.done());
-    holds = f.HoldsPicture();
+    got.holds = f.HoldsPicture();
+    got.w = f.Viewport.DIB.DIBWidth(), got.h = f.Viewport.DIB.DIBHeight();
+    got.fileLine = f.lblStatusPanel[0].Caption();
     f.Unload();
 }
 
-void OpenInImportWindow(const std::string& path, bool& holds) {
+void OpenInImportWindow(const std::string& path, Opened& got) {
     pix::PictureBox image, mask;
     frmWyImportCrop f(image, mask);
     FormDriver d(f);
     DialogScript files{DialogAnswer::FileChosen(path)};
     d.Click("cmdImport(1)");
     EXPECT_TRUE(files.done());
-    holds = f.cmdImport[2].Enabled();
+    got.holds = f.cmdImport[2].Enabled();
+    got.w = f.PictureWidth, got.h = f.PictureHeight;
+    got.fileLine = f.lblFileSpec.Caption();
     f.Unload();
 }
 
 const OpeningWindow kWindows[] = {
-    {"the file converter", OpenInConverter},
-    {"the import window", OpenInImportWindow},
+    {"the file converter", OpenInConverter, 25000000},
+    {"the import window", OpenInImportWindow, 3000000},
 };
 
 class MetafileLoadWindows : public ::testing::Test {
@@ -98,8 +111,9 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
         boxes.expect({"The metafile takes too long to draw; its records ask for more drawing work than the 134 "
                       "million units (about 134 ms on one core) a metafile of its size may take.",
                       vbOK});
-        bool holds = true;
-        w.open(path, holds);
+        Opened got{true};
+        w.open(path, got);
+        const bool holds = got.holds;
         EXPECT_TRUE(boxes.done());
         EXPECT_GE(clock.turns(), 4);
         EXPECT_FALSE(holds);
@@ -120,8 +134,9 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
             EXPECT_NE(progress.lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
         }));
         pix::MsgBoxScript noBox;
-        bool holds = true;
-        w.open(path, holds);
+        Opened got{true};
+        w.open(path, got);
+        const bool holds = got.holds;
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
         EXPECT_FALSE(holds);
@@ -168,12 +183,71 @@ TEST_F(MetafileLoadWindows, EscapeBeforeTheProgressWindowComesStopsTheLoad) {
         gEscapePressed = false, gEscapeArmed = true;
         pix::SetLoadClock(&EscapeOnceALoadStarts);
         pix::MsgBoxScript noBox;
-        bool holds = true;
-        w.open(path, holds);
+        Opened got{true};
+        w.open(path, got);
+        const bool holds = got.holds;
         pix::SetLoadClock(&testsupport::StillLoadClock);
         EXPECT_TRUE(gEscapePressed);
         EXPECT_TRUE(noBox.done());
         EXPECT_FALSE(holds) << "the file drew after Escape";
+    }
+}
+
+TEST_F(MetafileLoadWindows, EachFileHasOneVerdictInBothWindowsOnEveryScreenAndIsShownAtTheScreensSize) {
+    // The shapes of users' files that a large screen refused in the import
+    // window and a small one imported: page-size frames of a pixel's pen,
+    // a tall and a wide page; and a costly file refused in both. A window's pixel limit makes a picture smaller,
+    // never refuses it, and the line that names the file says so.
+    metafile_builders::EmfBuilder frames, tall, wide;
+    for (metafile_builders::EmfBuilder* b : {&frames, &tall, &wide})
+        b->Rec(shapes::EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
+    for (int i = 0; i < 32; ++i) frames.Rec(shapes::EMR_RECTANGLE, {i, i, 1890 - i, 1890 - i});
+    tall.Rec(shapes::EMR_RECTANGLE, {0, 0, 1000, 3000});
+    wide.Rec(shapes::EMR_RECTANGLE, {0, 0, 4000, 2000});
+    struct File {
+        const char* name;
+        metafile::Bytes bytes;
+        int w, h;  // its own size; 0 for a file refused
+    } files[] = {
+        {"frames.emf", frames.Build(1890, 1890), 1890, 1890},
+        {"tall.emf", tall.Build(1000, 3000), 1000, 3000},
+        {"wide.emf", wide.Build(4000, 2000), 4000, 2000},
+        {"text-path.emf", shapes::TextInPath(20000), 0, 0},
+    };
+    const std::string refusal = "The metafile takes too long to draw";
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir_ / f.name;
+        ASSERT_TRUE(WriteBytes(path, f.bytes));
+        for (const pix::ScreenInfo& screen : {pix::ScreenInfo{1024, 768, 32, 96, 96}, pix::ScreenInfo{1920, 1080, 32, 96, 96},
+                                              pix::ScreenInfo{3840, 2160, 32, 96, 96}}) {
+            SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+            pix::ScreenOverride on(screen);
+            for (const OpeningWindow& w : kWindows) {
+                SCOPED_TRACE(w.what);
+                pix::MsgBoxScript boxes;
+                if (!f.w) boxes.expect({refusal, vbOK});
+                Opened got;
+                w.open(path, got);
+                EXPECT_TRUE(boxes.done()) << "no box but the costly file's";
+                if (!f.w) {
+                    ASSERT_EQ(boxes.shown().size(), 1u);
+                    EXPECT_NE(boxes.shown()[0].prompt.find(f.name), std::string::npos) << boxes.shown()[0].prompt;
+                    EXPECT_FALSE(got.holds);
+                    continue;
+                }
+                ASSERT_TRUE(got.holds);
+                const clsWyEMF::Sizes want = clsWyEMF::SizesFor(f.w, f.h, screen.width, screen.height, w.limit);
+                EXPECT_EQ(got.w, want.shownW);
+                EXPECT_EQ(got.h, want.shownH);
+                const std::string note = "Drawn at " + std::to_string(want.shownW) + " x " +
+                                         std::to_string(want.shownH) + ", not " + std::to_string(want.fitW) + " x " +
+                                         std::to_string(want.fitH) + " (at most " + std::to_string(w.limit) +
+                                         " pixels):  ";
+                EXPECT_EQ(got.fileLine.rfind(note, 0) == 0, want.Limited()) << got.fileLine;
+                EXPECT_NE(got.fileLine.find(f.name), std::string::npos) << got.fileLine;
+            }
+        }
     }
 }
 
@@ -210,11 +284,11 @@ TEST_F(MetafileLoadWindows, EscapeWhileTheProgressWindowComesUpStopsTheLoad) {
             QTest::keyClick(from, Qt::Key_Escape);
         });
         pix::MsgBoxScript noBox;
-        bool holds = true;
-        w.open(path, holds);
+        Opened got{true};
+        w.open(path, got);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
-        EXPECT_FALSE(holds) << "the file drew after Escape";
+        EXPECT_FALSE(got.holds) << "the file drew after Escape";
         EXPECT_EQ(stop, pix::LoadGuard::Stop::Cancelled);
         // The work stopped within a few milliseconds' worth of units.
         EXPECT_GE(afterTheStop, 0);

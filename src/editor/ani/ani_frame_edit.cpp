@@ -1,5 +1,7 @@
 #include "editor/ani/ani_frame_edit.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "iconfile/ico_format.h"
@@ -126,6 +128,78 @@ std::vector<std::string> SlashFields(const std::string& text) {
         parts.push_back(text.substr(from, at - from));
     parts.push_back(text.substr(from));
     return parts;
+}
+
+namespace {
+
+// "frame 2", "frames 1 and 3", "frames 1 to 4 and 6": frame numbers
+// (1-based, rising) with runs of three or more joined.
+std::string FrameNumbers(const std::vector<int>& frames) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < frames.size();) {
+        size_t j = i;
+        while (j + 1 < frames.size() && frames[j + 1] == frames[j] + 1) ++j;
+        if (j >= i + 2) {
+            parts.push_back(std::to_string(frames[i]) + " to " + std::to_string(frames[j]));
+        } else {
+            for (size_t k = i; k <= j; ++k) parts.push_back(std::to_string(frames[k]));
+        }
+        i = j + 1;
+    }
+    std::string text = frames.size() == 1 ? "frame " : "frames ";
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
+
+// The question for values of every frame, told as text by `shown`.
+template <class Value>
+AniSetQuestion SetQuestion(const std::string& plain, const std::vector<Value>& values, const Value& value,
+                           const std::function<std::string(const Value&)>& shown, const char* whatTheyHave) {
+    AniSetQuestion q{plain, false};
+    // The values in the order their first frame comes, with their frames.
+    std::vector<std::pair<Value, std::vector<int>>> groups;
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == values[i]; });
+        if (it == groups.end()) groups.push_back({values[i], {}}), it = groups.end() - 1;
+        it->second.push_back(static_cast<int>(i) + 1);
+    }
+    if (groups.size() < 2) return q;
+    // A few lines at most: the box stays on the screen with 70 frames.
+    constexpr size_t kShown = 6;
+    q.text += "\r\n\r\nThe frames have " + std::string(whatTheyHave) + " of their own:";
+    for (size_t g = 0; g < groups.size() && g < kShown; ++g)
+        q.text += "\r\n    " + FrameNumbers(groups[g].second) + " at " + shown(groups[g].first);
+    if (groups.size() > kShown) {
+        size_t more = 0;
+        for (size_t g = kShown; g < groups.size(); ++g) more += groups[g].second.size();
+        q.text += "\r\n    and " + std::to_string(more) + (more == 1 ? " frame more" : " frames more");
+    }
+    q.text += "\r\n\r\nYes gives all " + std::to_string(values.size()) + " frames " + shown(value) +
+              ", in place of their own.";
+    q.defaultNo = true;
+    return q;
+}
+
+}  // namespace
+
+AniSetQuestion AniHotSpotSetQuestion(const std::vector<AniFrameRecord>& records, int16_t x, int16_t y) {
+    using Spot = std::pair<int16_t, int16_t>;
+    std::vector<Spot> spots;
+    for (const AniFrameRecord& r : records) spots.emplace_back(r.HotSpotX, r.HotSpotY);
+    const std::function<std::string(const Spot&)> shown = [](const Spot& s) {
+        return "[" + std::to_string(s.first) + ", " + std::to_string(s.second) + "]";
+    };
+    return SetQuestion<Spot>("Reset hotspot [x, y] position for frames?", spots, Spot{x, y}, shown, "hot spots");
+}
+
+AniSetQuestion AniJiffiesSetQuestion(const std::vector<AniFrameRecord>& records, int16_t jiffies) {
+    std::vector<int16_t> rates;
+    for (const AniFrameRecord& r : records) rates.push_back(r.Jiffies);
+    const std::function<std::string(const int16_t&)> shown = [](const int16_t& j) {
+        return std::to_string(j) + (j == 1 ? " jiffy" : " jiffies");
+    };
+    return SetQuestion<int16_t>("Reset speed interval(s) for frame(s)?", rates, jiffies, shown, "rates");
 }
 
 std::string AniFrameLabel(int current, int frames) {

@@ -51,6 +51,19 @@ int16_t FrameDepthFromIcon(int32_t colorCount, int16_t bitCount);
 // The "/"-separated fields of a text (a dialog's reply, a probe's answer).
 std::vector<std::string> SlashFields(const std::string& text);
 
+// The question before a Set gives one value to every frame: `plain` as it
+// stands while the frames share one value; when they have values of their
+// own, which frames have which ("frames 1 and 3 at [5, 6]") and that Yes
+// gives every frame `value` in their place, with No as the default.
+struct AniSetQuestion {
+    std::string text;
+    bool defaultNo = false;
+};
+// Set of the hot spot: every frame's [x, y].
+AniSetQuestion AniHotSpotSetQuestion(const std::vector<AniFrameRecord>& records, int16_t x, int16_t y);
+// Set of the rate for every frame (the "Set singly" box unticked).
+AniSetQuestion AniJiffiesSetQuestion(const std::vector<AniFrameRecord>& records, int16_t jiffies);
+
 // "Frame:  3 / 5", "Jiffies:  30", "Actual: 32 x 32".
 std::string AniFrameLabel(int current, int frames);
 std::string AniJiffiesLabel(int jiffies);

@@ -122,7 +122,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     // on its second line.
     r.resetScreen = true;
     auto refuse = [&r, &path](const std::string& why) {
-        r.message = Refusal(path, "Failed to retrieve one or more frames", why);
+        r.message = Refusal(path, "Failed to retrieve one or more frames.", why);
         r.store = AniFrameStore{};
         return r;
     };
@@ -135,7 +135,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (auto walked = ani::ParseAni(file, layout, kAniMaxFrames); !walked) return refuse(walked.reason());
         // Without the animation header there are no display rates to read.
         if (!layout.hasHeader) {
-            r.notice = pix::ShownPath(path) + "\r\n" + "Failed to read jiffies info of file.";
+            r.notice = pix::ShownPath(path) + "\r\n\r\n" + "Failed to read jiffies info of file.";
             return refuse("the file has no animation header");
         }
         if (auto once = ani::CheckEachFrameOnce(layout); !once) return refuse(once.reason());

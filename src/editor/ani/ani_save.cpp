@@ -11,7 +11,9 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
+#include "platform/answer_within.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -155,7 +157,9 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame) {
 pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store, const std::string& title,
                                                       const std::string& artist) {
     const int n = store.FrameCount();
-    if (n <= 1) return pix::FailWithBox("No image count yet.", "fewer than two frames");
+    if (n <= 1)
+        return pix::FailWithBox("No image count yet.", "an animated cursor is written with two frames or more; this one has " +
+                                                           std::to_string(n < 0 ? 0 : n));
     if (static_cast<size_t>(n) != store.AniFrameRecords.size())
         return pix::FailWithBox("Image and record counts discrepant.", "the frames and their records differ in number");
     if (IsBlankAniFrame(store, 1)) return pix::FailWithBox("First frame cannot be blank.", "the first frame is blank");
@@ -251,10 +255,10 @@ namespace {
 // Writes the made file to `path`; with `unchangedFrom`, only over a target
 // that still holds those bytes.
 pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom,
-                            bool askedOwn) {
+                            bool askedOwn, bool readOnlyTarget) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
-    if (pix::PathExists(path) && pix::IsPathProtected(path))
+    if (readOnlyTarget)
         return pix::FailWithBox("File " + pix::ShownPath(path) + " exists and which is read only.\r\n", "the target is read-only");
     pix::AtomicWriteOptions options;
     if (unchangedFrom) {
@@ -267,7 +271,8 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
     if (auto written = pix::WriteFileAtomic(path, image.bytes, options); !written) {
         // No to the replace question: no box.
         if (pix::IsReplaceDeclined(written)) return pix::FailWithBox("", written.reason());
-        return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
+        return pix::FailWithBox(pix::FileRefusal(path, "Failed to save this ANI file.", written.reason()),
+                                written.reason());
     }
     return {};
 }
@@ -284,15 +289,40 @@ void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std:
 pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
                              const std::string& artist, const AniSaveQuestion& ask, AniSaveImage* made) {
     auto image = BuildAniSave(store, title, artist);
-    if (!image) return image.error();
+    if (!image) {
+        // The refusal names the file the save was for, and says why.
+        pix::BoxError refused = image.error();
+        refused.message = pix::FileRefusal(path, refused.message, refused.reason);
+        return refused;
+    }
     const auto declined = [] { return pix::FailWithBox("", "the file was not written over"); };
     // Over the file the frames were read from, the file as it is when the
     // questions are asked, read once: it is written over only while it
     // still holds those bytes.
     std::optional<pix::FileFingerprint> expected;
     bool askedOwn = false;
-    if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
-        expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+    // The source is looked at within the limit; one that does not answer
+    // is not known to be this file, and nothing is said of it: the write's
+    // own question asks before a file there is replaced.
+    const auto& read = store.Source;
+    const bool overSource = read && pix::SameFileWithin(read->path, path) == pix::SameFileAnswer::Same;
+    // The target itself, within the limit too: whether it is marked
+    // read-only, and over the source what it holds now. One that does not
+    // answer is not written.
+    struct TargetNow {
+        bool readOnly = false;
+        std::optional<pix::FileFingerprint> print;
+    };
+    const pix::Known<TargetNow> target = pix::AnswerWithin<TargetNow>({path, [path, overSource] {
+        TargetNow t;
+        t.readOnly = pix::PathExists(path) && pix::IsPathProtected(path);
+        if (overSource) t.print = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+        return t;
+    }});
+    if (!target.IsKnown())
+        return pix::FailWithBox(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
+    if (overSource) {
+        expected = target.Value().print;
         if (expected != read->read && ask) {
             if (!ask(AniWrittenSinceQuestion(path))) return declined();
             askedOwn = true;
@@ -303,7 +333,7 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
             askedOwn = true;
         }
     }
-    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr, askedOwn));
+    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr, askedOwn, target.Value().readOnly));
     if (made) *made = std::move(*image);
     return {};
 }

@@ -39,7 +39,7 @@ struct AniSaveImage {
 };
 
 // Makes the file from the store's frames with their jiffies and the two
-// texts. Refuses with the warning to show as the failure's message: fewer
+// texts. Refuses with the warning for the failure's message: fewer
 // than two frames ("No image count yet."), records that do not match the
 // frames ("Image and record counts discrepant."), a blank first frame
 // ("First frame cannot be blank."), a frame the cursor writer refuses
@@ -58,8 +58,9 @@ using AniSaveQuestion = std::function<bool(const std::string& question)>;
 // refuses, leaving the target untouched: an existing target marked
 // read-only ("File " + path + " exists and which is read only."), a target
 // that cannot be written, or one that no longer holds the bytes the save
-// expects there once the new ones are ready ("Failed to save this ANI
-// file." and the reason on a line of its own). The file is rewritten only
+// expects there once the new ones are ready (the file, "Failed to save
+// this ANI file." and the reason on a line of its own). BuildAniSave's
+// refusals are told in the same way, the file first. The file is rewritten only
 // from what was read of it: when it was written
 // since, `ask` is asked AniWrittenSinceQuestion, and a Yes writes over it
 // as it was when asked, and no later state of it (a file written again

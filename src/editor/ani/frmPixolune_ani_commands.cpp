@@ -68,32 +68,45 @@ void frmPixolune::cmdANI_Click(int index) {
             a.picANITest.SetBackColor(AniTestBackColor);
             ChooseColorPanelPage();
             break;
-        case 8:
-            if (pix::MsgBox("Reset speed interval(s) for frame(s)?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) break;
-            if (a.ckbJIFSinglely.Value() == 1) {
-                AniFrames.AniFrameRecords[c - 1].Jiffies = ListNumber(a.cboANI[0]);
+        case 8: {
+            // A rate for every frame over rates of their own says so, and
+            // then defaults to No.
+            const int16_t jiffies = ListNumber(a.cboANI[0]);
+            const bool singly = a.ckbJIFSinglely.Value() == 1;
+            const ed::AniSetQuestion q = singly ? ed::AniSetQuestion{"Reset speed interval(s) for frame(s)?", false}
+                                                : ed::AniJiffiesSetQuestion(AniFrames.AniFrameRecords, jiffies);
+            if (pix::MsgBox(q.text, vbYesNo | vbQuestion | (q.defaultNo ? vbDefaultButton2 : 0), pix::kAppTitle) !=
+                vbYes)
+                break;
+            if (singly) {
+                AniFrames.AniFrameRecords[c - 1].Jiffies = jiffies;
                 pix::MsgBox("Jiffies set frame " + std::to_string(c), vbOKOnly, pix::kAppTitle);
             } else {
-                for (auto& r : AniFrames.AniFrameRecords) r.Jiffies = ListNumber(a.cboANI[0]);
+                for (auto& r : AniFrames.AniFrameRecords) r.Jiffies = jiffies;
                 pix::MsgBox("Jiffies set for all frames", vbOKOnly, pix::kAppTitle);
             }
             ShowFrameLabels();
             break;
-        case 9:
-            if (pix::MsgBox("Reset hotspot [x, y] position for frames?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) {
-                // The lists show the first frame's hot spot again.
-                const auto& first = AniFrames.AniFrameRecords[0];
-                if (first.HotSpotX < a.cboANI[1].ListCount()) a.cboANI[1].SetListIndex(first.HotSpotX);
-                if (first.HotSpotY < a.cboANI[2].ListCount()) a.cboANI[2].SetListIndex(first.HotSpotY);
+        }
+        case 9: {
+            // One hot spot for every frame: over hot spots of their own the
+            // question says so, and then defaults to No.
+            const int16_t x = ListNumber(a.cboANI[1]), y = ListNumber(a.cboANI[2]);
+            const ed::AniSetQuestion q = ed::AniHotSpotSetQuestion(AniFrames.AniFrameRecords, x, y);
+            if (pix::MsgBox(q.text, vbYesNo | vbQuestion | (q.defaultNo ? vbDefaultButton2 : 0), pix::kAppTitle) !=
+                vbYes) {
+                // The lists show the selected frame's hot spot again.
+                ShowFrameLabels();
                 break;
             }
             for (auto& r : AniFrames.AniFrameRecords) {
-                r.HotSpotX = ListNumber(a.cboANI[1]);
-                r.HotSpotY = ListNumber(a.cboANI[2]);
+                r.HotSpotX = x;
+                r.HotSpotY = y;
             }
             pix::MsgBox("Hotspot set for all frames", vbOKOnly, pix::kAppTitle);
             ShowFrameLabels();
             break;
+        }
         case 10:
             pix::MsgBox("Function not available (since we allow user to modify/add/delete frames)", vbOKOnly, pix::kAppTitle);
             return;

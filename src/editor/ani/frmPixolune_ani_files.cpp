@@ -122,6 +122,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     AniFrames.AniCurrentFrame = 1;
     DrawFilmCellSelected(1);
     a.vsbFilm.SetValue(0);
+    FillHotSpotLists(w, h);
     ShowFrameLabels();
     UpdateANICommands();
     EnableANIFileCommands(true);
@@ -131,14 +132,6 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     a.lblANIsize.SetCaption(ed::AniSizeLabel(w, h));
     pix::DoEvents();
     AddToAniFileHistory(path);
-    // The hot-spot lists show the first frame's hot spot.
-    FillHotSpotLists(w, h);
-    const ed::AniFrameRecord& first = AniFrames.AniFrameRecords[0];
-    if (first.HotSpotX >= 0 && first.HotSpotY >= 0 && first.HotSpotX < a.cboANI[1].ListCount() &&
-        first.HotSpotY < a.cboANI[2].ListCount()) {
-        a.cboANI[1].SetListIndex(first.HotSpotX);
-        a.cboANI[2].SetListIndex(first.HotSpotY);
-    }
     KeepAniAsSaved();
     return true;
 }
@@ -179,7 +172,9 @@ bool frmPixolune::SaveANIFile() {
         hourglass.emplace();
         return yes;
     };
+    SavingAnimation = true;
     const pix::BoxStatus saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist, ask, &made);
+    SavingAnimation = false;
     hourglass.reset();
     AniScreen.cmdANI[6].SetEnabled(true);
     if (!saved) {

@@ -249,11 +249,11 @@ bool frmPixolune::LoadIconFileToFrame() {
             return false;
         }
         if (f[0] == "2") {
-            pix::MsgBox(pix::ShownPath(path) + "\r\nThis file is a multi-icon file.  Please load single-icon file only", vbOKOnly);
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThis file is a multi-icon file.  Please load single-icon file only.", vbOKOnly);
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nSize not of current ANI size" + why(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nSize not of current ANI size." + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         if (f[4] != f[3]) pix::MsgBox("Width and height are different.", vbExclamation, pix::kAppTitle);
@@ -263,18 +263,18 @@ bool frmPixolune::LoadIconFileToFrame() {
     } else {
         const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeCursorFile(path, header, entries));
         if (f.size() < 4 || f[0] == "0") {
-            pix::MsgBox(pix::ShownPath(path) + "\r\nInvalid cursor file" + why(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nInvalid cursor file." + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nSize not of current ANI size" + why(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nSize not of current ANI size." + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         colours = static_cast<int32_t>(vb::Val(f[1]));
         bitCount = static_cast<int32_t>(vb::Val(f[2]));
     }
     if (colours == -1 && bitCount != 24 && bitCount != 32) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\r\n", vbInformation,
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\r\n", vbInformation,
                     pix::kAppTitle);
         return false;
     }
@@ -285,7 +285,7 @@ bool frmPixolune::LoadIconFileToFrame() {
                                           true, 0, -1, 1, 0, 0)
                : basICOaaa::LoadCursorEntry(path, Edit.picImageTemp, Edit.picMaskTemp, header, entries, 0, -1, 0, 0);
     if (!decoded) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nFailed to load this file" + why(), vbOKOnly);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nFailed to load this file." + why(), vbOKOnly);
         return false;
     }
     Edit.picImageTemp.PersistDrawing();

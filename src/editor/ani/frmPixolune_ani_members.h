@@ -45,9 +45,9 @@ bool AniHoldsUnsavedWork() const;
 // on the screen (brought back with the frame command): nothing of it is
 // lost while the animation stays.
 bool KeptByAnimation(int container);
-// Opens an ANI file named by the recent-ANI menu, a command line or a
-// second copy: the screen is reset and shown first, and closed again when
-// the file does not open.
+// Opens an ANI file named by a command line, a second copy, File > Open or
+// a drop: the frames question first (CloseAnimation), then
+// ReplaceAnimationWithFile.
 void OpenAniFromShell(const std::string& path);
 
 void NewAnimation(int32_t size);
@@ -116,6 +116,12 @@ void KeepAniAsSaved();
 // replace the animation's, so only a road that passed CloseAnimation calls them.
 bool OpenANIWithDialog();
 bool OpenANIFile(const std::string& path);
+// The file's animation in place of the one on the screen, once the frames
+// question let that one go: the screen is shown; the animation on it is
+// replaced only when the file was read whole, and stays as it was when it
+// was not (a group choice cancelled, a file that cannot be read). A screen
+// shown for the file alone, with nothing on it, is closed again then.
+bool ReplaceAnimationWithFile(const std::string& path);
 int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
 int16_t AniTestPosition = 0;
 int32_t AniGroupCount = 0;

@@ -206,6 +206,19 @@ void frmPixolune::ShowFrameLabels() {
     const auto& r = AniFrames.AniFrameRecords;
     AniScreen.lblANI[1].SetCaption(
         ed::AniJiffiesLabel(c >= 1 && static_cast<size_t>(c) <= r.size() ? r[c - 1].Jiffies : 0));
+    // The hot-spot lists show the selected frame's own hot spot.
+    if (c < 1 || static_cast<size_t>(c) > r.size()) return;
+    const ed::AniFrameRecord& frame = r[c - 1];
+    auto& xs = AniScreen.cboANI[1];
+    auto& ys = AniScreen.cboANI[2];
+    if (frame.HotSpotX < 0 || frame.HotSpotY < 0 || frame.HotSpotX >= xs.ListCount() ||
+        frame.HotSpotY >= ys.ListCount())
+        return;
+    const bool suppressed = SuppressEvents;
+    SuppressEvents = true;
+    xs.SetListIndex(frame.HotSpotX);
+    ys.SetListIndex(frame.HotSpotY);
+    SuppressEvents = suppressed;
 }
 
 // -------------------------------------------------- enabling and the Test button
@@ -340,8 +353,27 @@ bool frmPixolune::CloseAnimation(AniClose way) {
 }
 
 void frmPixolune::OpenAniFromShell(const std::string& path) {
-    if (!CloseAnimation(AniClose::Empty)) return;
-    AniScreen.picANIContainer[0].SetVisible(true);
-    AniScreen.picANIContainer[0].ZOrderFront();
-    if (!OpenANIFile(path)) cmdANI_Click(7);
+    if (!CloseAnimation(AniClose::AskOnly)) return;
+    ReplaceAnimationWithFile(path);
+}
+
+bool frmPixolune::ReplaceAnimationWithFile(const std::string& path) {
+    auto& screen = AniScreen.picANIContainer[0];
+    const bool wasShown = screen.Visible();
+    if (AniTestPlaying) StopANITest();
+    RestoreANIPanelSize();
+    if (!wasShown) {
+        screen.SetVisible(true);
+        screen.ZOrderFront();
+    }
+    // The animation on the screen goes only when the file was read whole
+    // and takes its place; until then it stays as it was.
+    if (OpenANIFile(path)) return true;
+    if (AniFrames.FrameCount() >= 1) {
+        UpdateANICommands();
+    } else if (!wasShown) {
+        // A screen shown for this file alone goes again (it holds nothing).
+        cmdANI_Click(7);
+    }
+    return false;
 }

@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
 #include "editor/colour/colour_charts.h"
@@ -411,16 +412,23 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         std::string name;
         const std::string path = CommonDialog().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
         if (path.empty()) return;
+        // The file is looked at within the limit before it is read: one
+        // that does not answer loads nothing. Every refusal names the file
+        // and says why: one that cannot be read (as File > Open says it),
+        // else the reader's reason (a file of another format, a bad entry).
+        const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+        if (!look.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, pix::kAppTitle);
+            return;
+        }
+        if (!look.Value().opens) {
+            pix::MsgBox(look.Value().cannotOpen, vbExclamation, pix::kAppTitle);
+            return;
+        }
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
-            // Every refusal names the file and says why: one that cannot be
-            // read (as File > Open says it), else the reader's reason (a file
-            // of another format, a bad entry).
-            if (!pix::CanOpenForReading(path))
-                pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation, pix::kAppTitle);
-            else
-                pix::MsgBox(pix::FileRefusal(path, "The palette was not loaded.", read.reason()), vbExclamation,
-                            pix::kAppTitle);
+            pix::MsgBox(pix::FileRefusal(path, "The palette was not loaded.", read.reason()), vbExclamation,
+                        pix::kAppTitle);
             return;
         }
         DrawCustomPalette();
@@ -432,7 +440,8 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok() && !pix::IsReplaceDeclined(written))
-            pix::MsgBox("Failed to save palette file " + pix::ShownPath(path) + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox(pix::FileRefusal(path, "Failed to save palette file.", written.reason()), vbExclamation,
+                        pix::kAppTitle);
     } else if (index == 2) {
         CustomPalette.ResetToGreys();
         DrawCustomPalette();

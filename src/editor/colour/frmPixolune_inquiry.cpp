@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/basWyGlobals.h"
+#include "app/named_file.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "editor/colour/alpha_blend.h"
@@ -61,21 +62,39 @@ int32_t ColourClassOfImage(clsWyICO* ico, pix::PictureBox& image) {
     return ico ? ico->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
 }
 
+// Whether the icon's file opens now, looked at within the limit; when it
+// does not, or did not answer, the box says so (`missing`: the words for a
+// file that cannot be found).
+bool OpensNow(const std::string& path, const std::string& missing) {
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    if (!look.Value().opens) pix::MsgBox(missing, vbExclamation, pix::kAppTitle);
+    return look.Value().opens;
+}
+
 void ShowHeaderEntry(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
     gFileSpec = c.FileSpec;
-    if (!basWyMain::FileExists(gFileSpec)) {
-        pix::MsgBox(HeaderFileMissingMessage(gFileSpec), vbExclamation, pix::kAppTitle);
-        return;
-    }
+    if (!OpensNow(gFileSpec, HeaderFileMissingMessage(gFileSpec))) return;
     gMultiItemIndex = c.ItemIndex;
     {
         frmWyHeaderDiff dialog;
         dialog.Show(pix::forms::vbModal);
     }
-    if (gDialogCancelled || !basWyMain::FileExists(gFileSpec)) return;
+    if (gDialogCancelled) return;
     const std::string path = gFileSpec;
+    // The salvaged file the dialog wrote is looked at again before it is
+    // offered (nothing is said of one that is gone).
+    const pix::Known<pix::NamedFileLook> salvaged = pix::LookAtNamedFile(path);
+    if (!salvaged.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, pix::kAppTitle);
+        return;
+    }
+    if (!salvaged.Value().opens) return;
     if (pix::MsgBox(LoadSalvagedQuestion(path), vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
         w.LoadIconFile(path, true, false, 1, true);
 }
@@ -85,10 +104,7 @@ void ShowMultiItemFileItems(frmPixolune& w) {
     if (!c.InEditingArea || !c.IsMultiItem) return;
     if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
     const std::string& path = c.FileSpec;
-    if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, pix::kAppTitle);
-        return;
-    }
+    if (!OpensNow(path, MultiItemFileMissingMessage(path))) return;
     // The manager's Load asks about the icon it replaces.
     w.LoadIconFile(path, true, true, 1, true);
 }

@@ -27,14 +27,14 @@ std::string Num(int64_t v) { return std::to_string(v); }
 ReportFile ReportFileOf(const std::string& fileSpec) {
     const std::string& path = fileSpec;
     if (path.empty()) return {};
-    const std::optional<ReportFile> answer = pix::AnswerWithin(pix::FileQuestion<ReportFile>{path, [path] {
+    const pix::Known<ReportFile> answer = pix::AnswerWithin(pix::FileQuestion<ReportFile>{path, [path] {
         ReportFile f;
         f.exists = basWyMain::FileExists(path);
         if (f.exists) f.size = pix::FileSizeOf(path);
         if (f.size < 0) f.exists = false, f.size = 0;
         return f;
     }});
-    if (answer) return *answer;
+    if (answer.IsKnown()) return answer.Value();
     ReportFile none;
     none.answered = false;
     return none;
@@ -134,9 +134,9 @@ bool InquiryItemEnabled(int index, const ContainerRecord& rec) {
     }
 }
 
-std::string HeaderFileMissingMessage(const std::string& path) { return pix::ShownPath(path) + vbCrLf + "file not found."; }
+std::string HeaderFileMissingMessage(const std::string& path) { return pix::ShownPath(path) + vbCrLf + vbCrLf + "File not found."; }
 std::string MultiItemFileMissingMessage(const std::string& path) {
-    return pix::ShownPath(path) + vbCrLf + "file can no longer be found!";
+    return pix::ShownPath(path) + vbCrLf + vbCrLf + "The file can no longer be found.";
 }
 std::string LoadSalvagedQuestion(const std::string& path) { return "Load salvaged file " + pix::ShownPath(path) + "?"; }
 

@@ -1,5 +1,7 @@
 #include "editor/colour/jasc_pal.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -42,6 +44,13 @@ bool ParsePart(std::string_view s, int32_t& out) {
     return true;
 }
 
+// Blanks and tabs around a line's text are not part of it.
+std::string_view Trimmed(std::string_view s) {
+    const size_t from = s.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+}
+
 // What in the three header lines is not as a palette file has it ("" when
 // the header is sound).
 std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size) {
@@ -55,59 +64,78 @@ std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size)
 }
 
 // The end of the line that starts at `from` and the start of the next one:
-// a line ends at CR LF, at LF or at CR alone. npos when no break follows.
+// a line ends at CR LF, at LF or at CR alone, the last one at the end of
+// the text.
 std::pair<size_t, size_t> NextLineBreak(std::string_view text, size_t from) {
     const size_t end = text.find_first_of("\r\n", from);
-    if (end == std::string_view::npos) return {end, end};
+    if (end == std::string_view::npos) return {text.size(), text.size()};
     const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     return {end, end + (pair ? 2 : 1)};
+}
+
+// A line as a reason quotes it: whole when it is short printable text.
+std::string Quoted(std::string_view line) {
+    if (line.empty() || line.size() > 40) return "";
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return "";
+    return " (\"" + std::string(line) + "\")";
+}
+
+// Why an entry line is not a colour ("" when it is one; `entry` then holds
+// its red, green and blue). `number` is the line's number in the file.
+std::string EntryFault(std::string_view line, size_t number, std::array<int16_t, 3>& entry) {
+    std::string_view parts[4];
+    size_t n = 0;
+    for (size_t at = 0; at < line.size() && n < 4;) {
+        const size_t from = line.find_first_not_of(" \t", at);
+        if (from == std::string_view::npos) break;
+        const size_t to = std::min(line.find_first_of(" \t", from), line.size());
+        parts[n++] = line.substr(from, to - from);
+        at = to;
+    }
+    const std::string which = "line " + std::to_string(number) + Quoted(line);
+    if (n == 0) return which + " is empty where a color (red, green and blue) was expected";
+    if (n != 3) return which + " is not three numbers (red, green and blue)";
+    for (int p = 0; p < 3; ++p) {
+        int32_t v = 0;
+        if (!ParsePart(parts[p], v)) return which + " is not three numbers (red, green and blue)";
+        // A part above 255 is kept (its colour counts it as 255).
+        if (v < -32768 || v > 32767) return which + " holds a number beyond -32768 to 32767";
+        entry[p] = static_cast<int16_t>(v);
+    }
+    return "";
 }
 
 }  // namespace
 
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
-    // Lines ended by CR LF, LF or CR, at most the header and 256 entries.
+    // Lines ended by CR LF, LF or CR, at most the header and 256 entries,
+    // after a byte-order mark; blanks and tabs around each are dropped.
     std::vector<std::string_view> lines;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (lines.size() < kMaxLines) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    for (size_t start = 0; start < text.size() && lines.size() < kMaxLines;) {
         const auto [end, next] = NextLineBreak(text, start);
-        if (end == std::string_view::npos) break;
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(Trimmed(text.substr(start, end - start)));
         start = next;
     }
     if (std::string why = HeaderFault(lines, size); !why.empty())
         return pix::Fail(std::string(kPalNotRecognised) + ": " + why);
 
+    // Empty lines after the last colour end the file; any other line must
+    // be a colour.
+    size_t last = lines.size();
+    while (last > 3 && lines[last - 1].empty()) --last;
     CustomPaletteEntries entries{};
-    for (size_t i = 3; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (line.empty()) continue;
-        std::string_view parts[3];
-        size_t n = 0, from = 0;
-        bool three = true;
-        for (;;) {
-            const size_t blank = line.find(' ', from);
-            const std::string_view part = line.substr(from, blank == std::string_view::npos ? blank : blank - from);
-            if (n == 3) {
-                three = false;
-                break;
-            }
-            parts[n++] = part;
-            if (blank == std::string_view::npos) break;
-            from = blank + 1;
-        }
-        if (!three || n != 3) continue;
-        // An empty part (a double, leading or trailing blank) skips the line too.
-        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
-        for (int p = 0; p < 3; ++p) {
-            int32_t v = 0;
-            // A part above 255 is kept (its colour counts it as 255); one
-            // that is not a whole number of 16 bits ends the reading.
-            if (!ParsePart(parts[p], v) || v < -32768 || v > 32767) return pix::Fail(kPalBadEntry);
-            entries[i - 3][p] = static_cast<int16_t>(v);
-        }
-    }
+    for (size_t i = 3; i < last; ++i)
+        if (std::string why = EntryFault(lines[i], i + 1, entries[i - 3]); !why.empty()) return pix::Fail(why);
+    // The count need not be the number of colours held, but a file that
+    // holds fewer than it declares has lost some.
+    const size_t declared = static_cast<size_t>(vb::Val(std::string(lines[2])));
+    if (last - 3 < declared)
+        return pix::Fail("the third line declares " + std::to_string(declared) + " colors, but the file holds " +
+                         std::to_string(last - 3) +
+                         (last > 4 ? " (lines 4 to " + std::to_string(last) + ")" : last == 4 ? " (line 4)" : ""));
     return entries;
 }
 

@@ -1,6 +1,5 @@
 // JASC-PAL palette files: three header lines ("JASC-PAL", "0100", the count)
-// and one "R G B" line per entry, every line ended by a line break (the
-// program writes CR LF; LF and CR alone are read as well).
+// and one "R G B" line per entry (the program writes CR LF line ends).
 #pragma once
 
 #include <array>
@@ -19,17 +18,16 @@ using CustomPaletteEntries = std::array<std::array<int16_t, 3>, 256>;
 // header fails); what fails follows it ("File format not recognized: the
 // first line is not \"JASC-PAL\"").
 inline constexpr const char* kPalNotRecognised = "File format not recognized";
-// The reason (never shown) for a palette file with an entry that is not a
-// whole number of 16 bits.
-inline constexpr const char* kPalBadEntry = "palette entry is not a 16-bit whole number";
 
-// Reads a palette file's bytes. Lines end at CR LF, LF or CR (a last line
-// without a break is not read). The
-// header must be exact and its count 1..256; at most 256 entry lines are
-// read, in order; an entry line that does not split into exactly three parts
-// at single blanks is skipped and leaves its entry black. An entry part is
-// kept as the file holds it (a colour counts it within 0..255); one that is
-// not a whole number of 16 bits refuses the whole file (kPalBadEntry).
+// Reads a palette file's bytes as other programs write it too: a UTF-8
+// byte-order mark first, lines ended by CR LF, LF or CR (the last one may
+// have none), blanks and tabs around a line and between its numbers. The
+// header must be "JASC-PAL", "0100" and a count of 1..256; at most 256
+// entry lines are read, in order, each three numbers (red, green, blue,
+// kept as the file holds them within 16 bits: a colour counts a part within
+// 0..255). Refused, with the line and why: a line that is not such a colour
+// (empty lines after the last one end the file), and a file that holds
+// fewer colours than its count; more are read.
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
 
 // The file's text: the header with "256", then each entry as three numbers

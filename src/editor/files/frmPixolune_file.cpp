@@ -4,6 +4,7 @@
 // replaces the icon in the container and the editing area.
 #include <vector>
 
+#include "animation/ani_assemble.h"
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
@@ -11,7 +12,9 @@
 #include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
+#include "iconfile/ico_format.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
@@ -23,9 +26,11 @@ namespace {
 constexpr int kInfoBox = vbInformation | vbSystemModal;
 
 // The refusal of a file that is no icon or cursor file; `reason`, when
-// known, on the line below.
+// known, on the line below. A file over the program's limits is not called
+// invalid: its reason says which limit.
 std::string InvalidText(const std::string& path, const std::string& reason = "") {
-    return pix::ShownPath(path) + "\n\nInvalid icon/cursor file.\n" + (reason.empty() ? "" : reason + "\n") + "\n";
+    const std::string heading = ico::IsOverLimitReason(reason) ? "" : "Invalid icon/cursor file.\n";
+    return pix::ShownPath(path) + "\n\n" + heading + (reason.empty() ? "" : reason + "\n") + "\n";
 }
 
 const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related Option submenu)";
@@ -35,9 +40,25 @@ const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
                                bool addToHistory, const RecordLabel& label, int target) {
     LoadStoppedAtQuestion = false;
-    const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
+    // The file is read (its header, directory and items) off the window's
+    // thread, within the limit, with the reason of a refusal: a file system
+    // that is slow or does not answer never holds the window.
+    struct Planned {
+        ed::IconOpenPlan plan;
+        std::string refusal;
+    };
+    pix::Known<Planned> planned = pix::AnswerWithin<Planned>({path, [=] {
+        Planned p{ed::PlanIconOpen(path, showMessages, forceList, fileType), {}};
+        if (!p.plan.valid) p.refusal = ed::IconOpenRefusal(p.plan);
+        return p;
+    }});
+    if (!planned.IsKnown()) {
+        if (showMessages) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+        return false;
+    }
+    const ed::IconOpenPlan plan = std::move(planned.Value().plan);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path, ed::IconOpenRefusal(plan)), kInfoBox);
+        if (showMessages) pix::MsgBox(InvalidText(path, planned.Value().refusal), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;
@@ -67,7 +88,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             decoded = ed::DecodePlannedIcon(plan, loaded);
         }
         if (!decoded.ok()) {
-            if (showMessages) pix::MsgBox(pix::ShownPath(path) + "\nFailed to load this file\n" + decoded.reason(), kInfoBox);
+            if (showMessages) pix::MsgBox(pix::FileRefusal(path, "Failed to load this file.", decoded.reason()), kInfoBox);
             return false;
         }
         if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
@@ -100,12 +121,11 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, con
     if (!decoded.ok()) {
         if (!showMessages) return false;
         if (decoded.reason() == "invalid cursor file")
-            pix::MsgBox(pix::ShownPath(path) + "\nInvalid cursor file", kInfoBox);
+            pix::MsgBox(pix::FileRefusal(path, "Invalid cursor file.", pix::anim::RefusedCursorReason(path)), kInfoBox);
         else if (decoded.reason() == "not 24 or 32 BPP")
-            pix::MsgBox(pix::ShownPath(path) + "\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\n", kInfoBox);
+            pix::MsgBox(pix::FileRefusal(path, "Incoming icon is a True Color icon but not of 24 BPP or 32 BPP."), kInfoBox);
         else
-            pix::MsgBox(pix::ShownPath(path) + "\nFailed to load this cursor\n" + pix::ReasonSentence(decoded.reason()),
-                        kInfoBox);
+            pix::MsgBox(pix::FileRefusal(path, "Failed to load this cursor.", decoded.reason()), kInfoBox);
         return false;
     }
     if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;

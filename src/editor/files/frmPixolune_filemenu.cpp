@@ -110,10 +110,20 @@ void frmPixolune::BuildFileMenu() {
 
 int frmPixolune::FindMultiItemContainer(const std::string& path) const {
     if (path.empty()) return -1;
+    // Every item's file asked at once, under one limit. One that does not
+    // answer is not known to be this file: the write's own question names
+    // it before anything is written over.
+    std::vector<int> items;
+    std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
-        if (r.HasIcon && r.IsMultiItem && pix::SameFileWithin(r.FileSpec, path) == pix::SameFileAnswer::Same) return i;
+        if (!r.HasIcon || !r.IsMultiItem) continue;
+        items.push_back(i);
+        paths.push_back(r.FileSpec);
     }
+    const std::vector<pix::SameFileAnswer> same = pix::SameFilesWithin(paths, path);
+    for (size_t k = 0; k < items.size(); ++k)
+        if (same[k] == pix::SameFileAnswer::Same) return items[k];
     return -1;
 }
 
@@ -317,7 +327,9 @@ void frmPixolune::ShowOpenIconDialog() {
     std::string name;
     const std::string path = CommonDialog().ShowOpenEx(
         this, name,
-        "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
+        "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|"
+        "Animated cursor files (*.ani)|*.ani|",
+        false,
         true, false, true, 1);
     if (path.size() <= 4) return;
     // An animated cursor opens on its own screen, as when a later copy

@@ -118,6 +118,9 @@ struct SavingIconOnViewScope {
     frmPixolune& w_;
     bool was_;
 };
+// While set, the animation on the animated-cursor screen is what the window
+// writes (its Save): its unsaved frames are the save itself.
+bool SavingAnimation = false;
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;

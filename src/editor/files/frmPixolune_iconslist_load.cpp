@@ -4,6 +4,7 @@
 // more loads; the right one leaves it and shows the icon in the editing
 // area.
 #include "app/basWyGlobals.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/model/source_name.h"
@@ -11,6 +12,7 @@
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
+#include "iconfile/ico_format.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -21,8 +23,25 @@ namespace {
 
 using win::kWhite;
 
-// An entry stands for a file, or for a folder that a link names.
-bool EntryExists(const std::string& path) { return basWyMain::FileExists(path) || pix::IsFolder(path); }
+// An entry stands for a file, or for a folder that a link names; it is
+// looked at within the limit (not known when it did not answer).
+pix::Known<bool> EntryExists(const std::string& path) {
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    if (!look.IsKnown()) return pix::Known<bool>::NotKnown();
+    return pix::Known<bool>(look.Value().opens || look.Value().folder);
+}
+
+// Whether the entry's file is there; when it is not, or did not answer, the
+// box says so (`missing`: the words for a file that is gone).
+bool EntryThere(const std::string& path, const std::string& missing) {
+    const pix::Known<bool> there = EntryExists(path);
+    if (!there.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, "Pixolune");
+        return false;
+    }
+    if (!there.Value()) pix::MsgBox(missing, vbExclamation, "Pixolune");
+    return there.Value();
+}
 
 }  // namespace
 
@@ -43,15 +62,13 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     if (!entry.InUse) {
         // The reason, when known, on the line below.
         pix::MsgBox((entry.FileSpec.empty() ? std::string() : pix::ShownPath(entry.FileSpec) + "\n\n") +
-                        "Invalid icon/cursor file.\n" + (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
+                        (ico::IsOverLimitReason(entry.Refusal) ? "" : "Invalid icon/cursor file.\n") +
+                        (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
                     vbExclamation, "Pixolune");
         return;
     }
     const std::string& path = entry.FileSpec;
-    if (!EntryExists(path)) {
-        pix::MsgBox(pix::ShownPath(path) + " file missing.\n", vbExclamation, "Pixolune");
-        return;
-    }
+    if (!EntryThere(path, pix::ShownPath(path) + " file missing.\n")) return;
     HighlightIconsListCell();
     if (!GET_FROM_ICONLIST_TO_PANEL(IconsListSelection)) {
         if (!IconsListShown()) return;
@@ -82,7 +99,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     std::string missing;
     if (IconsListKind == 1) {
         if (!entry.InUse) {
-            pix::MsgBox(pix::ShownPath(IconsListEntries[0].FileSpec) + "\nUnable to retrieve this one.", vbOKOnly,
+            pix::MsgBox(pix::ShownPath(IconsListEntries[0].FileSpec) + "\n\nUnable to retrieve this one.", vbOKOnly,
                         "Pixolune");
             return false;
         }
@@ -90,12 +107,9 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         // Room for the ".ico" of the files proposed under the name.
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
-        if (!EntryExists(path)) {
-            pix::MsgBox(pix::ShownPath(path) + "\nFile not found.", vbOKOnly, "Pixolune");
-            return false;
-        }
+        if (!EntryThere(path, pix::ShownPath(path) + "\n\nFile not found.")) return false;
         if (!entry.InUse) {
-            pix::MsgBox(pix::ShownPath(path) + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(path) + "\n\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);
@@ -104,7 +118,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
         pix::MsgBox(pix::ShownPath(IconsListKind == 1 ? IconsListEntries[0].FileSpec : path) +
-                        "\nUnable to retrieve this one." + (missing.empty() ? "" : "\n" + missing),
+                        "\n\nUnable to retrieve this one." + (missing.empty() ? "" : "\n" + missing),
                     vbOKOnly, "Pixolune");
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/files/print_job.h"
@@ -78,8 +79,14 @@ void frmPixolune::PrintIconsListPage() {
     std::string source;
     if (IconsListKind == 1) {
         source = IconsListEntries[0].FileSpec;
-        if (source.empty() || !basWyMain::FileExists(source)) {
-            pix::MsgBox(pix::ShownPath(source) + " missing", vbOKOnly, "Pixolune");
+        const pix::Known<pix::NamedFileLook> look =
+            source.empty() ? pix::Known<pix::NamedFileLook>(pix::NamedFileLook{}) : pix::LookAtNamedFile(source);
+        if (!look.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(source), vbExclamation, "Pixolune");
+            return;
+        }
+        if (!look.Value().opens) {
+            pix::MsgBox(pix::ShownPath(source) + " missing.", vbOKOnly, "Pixolune");
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "editor/shell/frmPixolune.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -90,14 +91,23 @@ void frmPixolune::ExtractDesktopIcons() {
 
 void frmPixolune::ListIconFilesInFolder(const std::string& folder) {
     ResetIconsList();
-    std::vector<ed::IconsListEntry> entries;
+    // The folder is listed within the limit: one that does not answer
+    // lists nothing, and the colours come back.
+    pix::Known<std::vector<ed::IconsListEntry>> listed;
     {
         pix::forms::HourglassGuard hourglass;
-        entries = ed::FolderEntries(folder);
+        listed = pix::AnswerWithin<std::vector<ed::IconsListEntry>>(
+            {"listing of " + folder, [folder] { return ed::FolderEntries(folder); }});
     }
+    if (!listed.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(folder), vbExclamation);
+        ShowPanel(0);
+        return;
+    }
+    std::vector<ed::IconsListEntry> entries = std::move(listed.Value());
     // No file that qualifies: said as for an empty folder, and back to the colours.
     if (entries.empty()) {
-        pix::MsgBox(pix::ShownPath(folder) + "\nNo icons found in folder", vbOKOnly);
+        pix::MsgBox(pix::ShownPath(folder) + "\n\nNo icons found in folder.", vbOKOnly);
         ShowPanel(0);
         return;
     }

@@ -57,12 +57,24 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
                                                   std::optional<pix::FileFingerprint>& listed) {
     listed.reset();
     {
-        ed::IconFileImage image;
-        if (auto read = ed::ReadIconDirectory(path, image); !read) {
+        // The file is looked at within the limit before the manager reads
+        // it: one that does not answer is said to be so, and nothing is
+        // chosen in it.
+        const pix::Known<std::string> why = pix::AnswerWithin<std::string>({path, [path] {
+            ed::IconFileImage image;
+            const auto read = ed::ReadIconDirectory(path, image);
+            if (read) return std::string();
             // Why: what the file is now, or what the reader found wrong.
-            std::string why = ed::WhyNotAnIconFile(ed::LookAtFile(path));
-            if (why.empty()) why = pix::ReasonSentence(read.reason());
-            pix::MsgBox("Failed to open " + pix::ShownPath(path) + "\r\n\r\n" + why, vbExclamation);
+            std::string text = ed::WhyNotAnIconFile(ed::LookAtFile(path));
+            return text.empty() ? pix::ReasonSentence(read.reason()) : text;
+        }});
+        if (!why.IsKnown()) {
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
+                        vbExclamation);
+            return "";
+        }
+        if (!why.Value().empty()) {
+            pix::MsgBox("Failed to open " + pix::ShownPath(path) + "\r\n\r\n" + why.Value(), vbExclamation);
             return "";
         }
     }
@@ -78,8 +90,19 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     // An item of this very file goes back in its own place unless the user
     // picks another.
     const ContainerRecord& r = CurrentRecord();
-    if (mode == 2 && r.IsMultiItem && pix::SameFileWithin(r.FileSpec, path) == pix::SameFileAnswer::Same)
-        dialog.ReplaceStart = r.ItemIndex;
+    if (mode == 2 && r.IsMultiItem) {
+        switch (pix::SameFileWithin(r.FileSpec, path)) {
+            case pix::SameFileAnswer::Same: dialog.ReplaceStart = r.ItemIndex; break;
+            case pix::SameFileAnswer::Other: break;
+            case pix::SameFileAnswer::NoAnswer:
+                // No item is proposed on a guess.
+                pix::MsgBox("The icon's file\r\n" + pix::ShownPath(r.FileSpec) +
+                                "\r\n\r\nThe file did not answer within a second, so whether it is this file is not known. "
+                                "Nothing was written.",
+                            vbExclamation);
+                return "";
+        }
+    }
     // The current icon for the manager's panel: with its alpha over grey,
     // or as the preview shows it.
     pix::forms::PictureBoxControl& target = mode == 1 ? dialog.PicCurrIconAddTo : dialog.picCurrIconReplace;
@@ -112,8 +135,13 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
-    if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
+    const pix::Known<bool> there = pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
+    if (!there.IsKnown()) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
+        return;
+    }
+    if (!there.Value()) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
         return;
     }
     std::optional<pix::FileFingerprint> listed;
@@ -169,7 +197,13 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         std::string proposed = gFileSpec;
         const std::string copy = CommonDialog().ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
         if (copy.empty()) return;
-        if (!pix::IsSameFile(copy, target)) {
+        const pix::SameFileAnswer sameFile = pix::SameFileWithin(target, copy);
+        if (sameFile == pix::SameFileAnswer::NoAnswer) {
+            pix::MsgBox(pix::ShownPath(target) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
+                        vbExclamation);
+            return;
+        }
+        if (sameFile == pix::SameFileAnswer::Other) {
             // The position was chosen in the file as listed: a copy of
             // something else is not made.
             if (auto same = ed::CheckListed(target, *listed); !same) {

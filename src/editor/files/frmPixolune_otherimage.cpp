@@ -11,6 +11,7 @@
 #include "editor/files/other_image_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "tools/incoming_image.h"
 
 namespace {
@@ -20,6 +21,10 @@ namespace ed = pix::editor;
 using win::kWhite;
 
 void Say(const std::string& text, int icon = 0) { pix::MsgBox(text, vbOKOnly | icon, "Pixolune"); }
+// A box about the file chosen: the file, an empty line, what failed and why.
+void SayOf(const std::string& path, const std::string& what, const std::string& why = "", int icon = 0) {
+    Say(pix::FileRefusal(path, what, why), icon);
+}
 
 // The declared size of a file read by the plug-ins, bitmap or picture road;
 // false when its header cannot be read, and then `why` says why.
@@ -92,26 +97,28 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
             }
             std::string why;
             if (!DeclaredSize(path, w, h, &why)) {
-                Say("Failed to load this file.\r\n" + why);
+                SayOf(path, "Failed to load this file.", why);
                 return;
             }
             bool alphaUsed = false;
             const bool tooLarge = ed::OtherImageTooBig(w, h);
-            if (!tooLarge && (!basWyGDIProc::LoadImageFileToDIBEx(path, dib, alphaUsed, kWhite, 25, 100, true, 0, 0,
-                                                                  -1, -1, true, 0) ||
-                              dib.DIBWidth() < 1 || dib.DIBHeight() < 1)) {
-                Say("Failed to load this file.");
-                return;
+            if (!tooLarge) {
+                const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(path, dib, alphaUsed, kWhite, 25, 100,
+                                                                              true, 0, 0, -1, -1, true, 0);
+                if (!read || dib.DIBWidth() < 1 || dib.DIBHeight() < 1) {
+                    SayOf(path, "Failed to load this file.", read ? "the picture has no pixels" : read.reason());
+                    return;
+                }
             }
             if (tooLarge || ed::OtherImageTooBig(dib.DIBWidth(), dib.DIBHeight())) {
-                Say(tooBig, vbInformation);
+                SayOf(path, tooBig, "", vbInformation);
                 target.ClearPicture();
                 return;
             }
             if (alphaUsed) {
                 if (showPlain) {
                     if (!basWyGDIProc::LoadImageFileToDIB(path, dib, kWhite, 0)) {
-                        Say("Failed to load this file.");
+                        SayOf(path, "Failed to load this file.", "the image plug-ins cannot decode its picture");
                         return;
                     }
                 } else {
@@ -125,16 +132,16 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
         }
         case ed::OtherImageRoad::Bitmap: {
             if (DeclaredSize(path, w, h) && ed::OtherImageTooBig(w, h)) {
-                Say(tooBig, vbInformation);
+                SayOf(path, tooBig, "", vbInformation);
                 target.ClearPicture();
                 return;
             }
             if (!dib.CreateDIBFromFile(path, true, true)) {
-                Say("Failed to open this file.\r\n" + pix::bmp::RefusalOfFile(path));
+                SayOf(path, "Failed to open this file.", pix::bmp::RefusalOfFile(path));
                 return;
             }
             if (ed::OtherImageTooBig(dib.DIBWidth(), dib.DIBHeight())) {
-                Say(tooBig, vbInformation);
+                SayOf(path, tooBig, "", vbInformation);
                 target.ClearPicture();
                 return;
             }
@@ -158,33 +165,37 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
         case ed::OtherImageRoad::Metafile:
         case ed::OtherImageRoad::Picture: {
             if (choice.road == ed::OtherImageRoad::Metafile) {
+                // A metafile the screen would show larger than the pixels
+                // taken is drawn smaller, not refused for a size the screen
+                // chose.
+                cEMF->SetPixelLimit(ed::kOtherImageMaxPixels);
                 if (!cEMF->Load_EMForWMF(path, dib, Edit.picNoAutoRedraw)) {
                     // A load the user cancelled needs no box.
                     if (cEMF->Cancelled()) return;
                     const std::string& why = cEMF->LastError();
-                    Say("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
+                    SayOf(path, "Failed to retrieve incoming image.", why);
                     return;
                 }
             } else {
                 std::string why;
                 if (!DeclaredSize(path, w, h, &why)) {
-                    Say("Failed to open this file.\r\n" + why);
+                    SayOf(path, "Failed to open this file.", why);
                     return;
                 }
                 if (ed::OtherImageTooBig(w, h)) {
-                    Say(tooBig);
+                    SayOf(path, tooBig);
                     return;
                 }
-                if (!basWyGDIProc::LoadImageFileToDIB(path, dib, kWhite, 0) || dib.DIBWidth() < 1 ||
-                    dib.DIBHeight() < 1) {
-                    Say("Failed to open this file.");
+                const pix::Status read = basWyGDIProc::DecodeImageFileToDIB(path, dib, kWhite, 0);
+                if (!read || dib.DIBWidth() < 1 || dib.DIBHeight() < 1) {
+                    SayOf(path, "Failed to open this file.", read ? "the picture has no pixels" : read.reason());
                     return;
                 }
                 // A plain picture: every pixel opaque.
                 pix::tools::MakeOpaque(dib);
             }
             if (ed::OtherImageTooBig(dib.DIBWidth(), dib.DIBHeight())) {
-                Say(tooBig);
+                SayOf(path, tooBig);
                 Edit.picNoAutoRedraw.ClearPicture();
                 return;
             }

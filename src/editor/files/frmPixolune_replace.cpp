@@ -7,6 +7,8 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/files/replace_question.h"
+#include "editor/model/kept_file.h"
+#include "platform/answer_within.h"
 #include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
@@ -16,11 +18,27 @@ namespace ed = pix::editor;
 
 namespace {
 
-// The program's private temporary folder: the scratch files it writes
-// there (items handed back, items made one by one) are its own.
-bool InOwnFolder(const std::string& target) {
-    const std::string& temp = basWyMain::gTempFolder;
-    return !temp.empty() && pix::IsSameFile(pix::FolderOf(target), temp);
+// What the question is built from: the file as it is now and the new
+// contents beside it, looked at within the limit.
+struct TwoLooks {
+    ed::FileOnDiskNow now, written;
+    ed::IconFileImage newItems;
+};
+pix::Known<TwoLooks> LookAtBoth(const pix::ReplaceRequest& request) {
+    return pix::AnswerWithin<TwoLooks>({request.target, [target = request.target, contents = request.contents] {
+                                            TwoLooks l;
+                                            l.written = ed::LookAtFile(contents);
+                                            if (l.written.icon) (void)ed::ReadIconDirectory(contents, l.newItems);
+                                            l.now = ed::LookAtFile(target);
+                                            return l;
+                                        }});
+}
+pix::Known<ed::FileOnDiskNow> LookAtTarget(const std::string& target) {
+    return pix::AnswerWithin<ed::FileOnDiskNow>({target, [target] { return ed::LookAtFile(target); }});
+}
+
+pix::Status DidNotAnswer(const std::string& path) {
+    return pix::Fail(pix::ShownPath(path) + " did not answer within a second. Nothing was written.");
 }
 
 }  // namespace
@@ -30,35 +48,78 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
     if (QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         !app || QThread::currentThread() != app->thread())
         return {};
-    if (InOwnFolder(request.target)) return {};
-    // What is written: its kind, and for an icon file its items.
-    const ed::FileOnDiskNow written = ed::LookAtFile(request.contents);
-    ed::IconFileImage newItems;
-    if (written.icon) (void)ed::ReadIconDirectory(request.contents, newItems);
-    ed::FileOnDiskNow now = ed::LookAtFile(request.target);
+    // What is written (its kind, and for an icon file its items), and the
+    // file as it is now.
+    pix::Known<TwoLooks> looks = LookAtBoth(request);
+    if (!looks.IsKnown()) return DidNotAnswer(request.target);
+    const ed::FileOnDiskNow written = looks.Value().written;
+    const ed::IconFileImage newItems = std::move(looks.Value().newItems);
+    ed::FileOnDiskNow now = std::move(looks.Value().now);
+    // Which containers hold this file: every container's file asked at
+    // once, under one limit. One that does not answer is neither this file
+    // nor another: the question names it.
+    std::vector<int> own;
+    std::vector<std::string> ownPaths;
+    for (int i = 0; i < 6; ++i) {
+        const ContainerRecord& r = Record(i);
+        if (!r.HasIcon || !ed::HasOwnFile(r)) continue;
+        own.push_back(i);
+        ownPaths.push_back(r.FileSpec);
+    }
+    // The animation on the animated-cursor screen, read from its file or
+    // last saved to it, asked with them (the last one); one that does not
+    // answer is not named.
+    const bool animationFile = AniFrames.FrameCount() >= 1 && !AniFilePath.empty();
+    if (animationFile) ownPaths.push_back(AniFilePath);
+    const std::vector<pix::SameFileAnswer> same = pix::SameFilesWithin(ownPaths, request.target);
+    std::vector<int> holding, notKnown;
+    for (size_t k = 0; k < own.size(); ++k) {
+        if (same[k] == pix::SameFileAnswer::Same) holding.push_back(own[k]);
+        else if (same[k] == pix::SameFileAnswer::NoAnswer) notKnown.push_back(own[k] + 1);
+    }
+    const bool animationHolds = animationFile && same.back() == pix::SameFileAnswer::Same;
     for (;;) {
         // A file gone meanwhile is written over nothing.
         if (!now.state.present) return {};
+        // What each holder's item is in the file now: all looked for at once.
+        std::vector<std::pair<std::string, KeptFile>> files;
+        std::vector<int> asked(holding.size(), -1);
+        for (size_t k = 0; k < holding.size(); ++k) {
+            const ContainerRecord& r = Record(holding[k]);
+            if (!r.Kept) continue;
+            asked[k] = static_cast<int>(files.size());
+            files.emplace_back(request.target, *r.Kept);
+        }
+        const std::vector<ed::KeptFileCheck> checks = files.empty() ? std::vector<ed::KeptFileCheck>{}
+                                                                    : ed::CheckKeptFiles(files);
         std::vector<ed::FileHolder> holders;
-        for (int i = 0; i < 6; ++i) {
-            const ContainerRecord& r = Record(i);
-            if (!r.HasIcon || !ed::HasOwnFile(r) || !pix::IsSameFile(r.FileSpec, request.target)) continue;
-            ed::FileHolder h = ed::HolderOf(r, i + 1, ContainerHoldsUnsavedWork(i), now, request.target, newItems);
+        for (size_t k = 0; k < holding.size(); ++k) {
+            const int i = holding[k];
+            const std::optional<ed::KeptFileCheck> itemNow =
+                asked[k] < 0 ? std::nullopt : std::optional(checks[static_cast<size_t>(asked[k])]);
+            ed::FileHolder h = ed::HolderOf(Record(i), i + 1, static_cast<bool>(UnsavedWorkGiven(i, itemNow)), now,
+                                            itemNow, newItems);
             h.beingSaved = SavingIconOnView && i == CurrentContainer();
             holders.push_back(h);
         }
-        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders)) return {};
+        if (animationHolds) {
+            ed::FileHolder h = ed::AnimationHolder(AniHoldsUnsavedWork());
+            h.beingSaved = SavingAnimation;
+            holders.push_back(h);
+        }
+        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders, now, notKnown)) return {};
         // The question comes with the normal pointer, whatever the command showed.
         const bool busy = QApplication::overrideCursor() != nullptr;
         if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const int answer = pix::MsgBox(ed::ReplaceQuestionText(request.path, now, written, holders),
+        const int answer = pix::MsgBox(ed::ReplaceQuestionText(request.path, now, written, holders, notKnown),
                                        vbYesNo | vbQuestion | vbDefaultButton2);
         if (busy) QApplication::restoreOverrideCursor();
         if (answer != vbYes) return pix::Fail(pix::kReplaceDeclined);
         // The answer is about the file the question described.
-        ed::FileOnDiskNow after = ed::LookAtFile(request.target);
-        if (after.state.Same(now.state)) return {};
-        now = std::move(after);
+        pix::Known<ed::FileOnDiskNow> after = LookAtTarget(request.target);
+        if (!after.IsKnown()) return DidNotAnswer(request.target);
+        if (after.Value().state.Same(now.state)) return {};
+        now = std::move(after).Value();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/model/kept_file.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/files/icon_save.h"
@@ -41,13 +42,19 @@ SaveFilter FilterFor(int16_t mode) {
 
 // Whether the file at `path` holds several items now, looked at off the
 // window's thread (the icon's own file may be on a file system that does
-// not answer: then nothing is said of it).
-bool HoldsSeveralItems(const std::string& path) {
-    const std::optional<bool> several = pix::AnswerWithin<bool>({path, [path] {
-                                                                     const auto onDisk = ed::ReadIconFileOnDisk(path);
-                                                                     return onDisk && onDisk->items > 1;
-                                                                 }});
-    return several.value_or(false);
+// not answer).
+pix::Known<bool> HoldsSeveralItems(const std::string& path) {
+    return pix::AnswerWithin<bool>({path, [path] {
+                                        const auto onDisk = ed::ReadIconFileOnDisk(path);
+                                        return onDisk && onDisk->items > 1;
+                                    }});
+}
+
+// The system's reason at the end of a reader's message ("read error in
+// ...: Input/output error").
+std::string SystemReason(const std::string& text) {
+    const size_t at = text.rfind(": ");
+    return at == std::string::npos ? text : text.substr(at + 2);
 }
 
 // A write the user declined at the replace question: nothing more is said.
@@ -72,34 +79,53 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text, const ed::Unsav
 void frmPixolune::SaveCurrentFile() {
     const ContainerRecord& r = CurrentRecord();
     const std::string path = r.FileSpec;
-    if (r.IsMultiItem) {
+    // An item of a multi-item file, and an icon no file holds (made here,
+    // resized), go to Save As.
+    if (r.IsMultiItem || !ed::HasOwnFile(r)) {
         SaveImageAs(1);
         return;
     }
     // The icon's own file is looked at off the window's thread: one on a
     // file system that does not answer stops the save, with that reason.
     struct FirstLook {
-        bool exists = false;
+        std::string trouble;  // what keeps the file from being rewritten ("is gone", ...)
         ed::FileOnDiskNow now;
     };
-    std::optional<FirstLook> look = pix::AnswerWithin<FirstLook>({path, [path] {
-                                                                      FirstLook l;
-                                                                      l.exists = basWyMain::FileExists(path);
-                                                                      if (l.exists) l.now = ed::LookAtFile(path);
-                                                                      return l;
-                                                                  }});
-    if (!look) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+    const pix::Known<FirstLook> look = pix::AnswerWithin<FirstLook>({path, [path] {
+        FirstLook l;
+        if (!pix::PathExists(path)) {
+            l.trouble = "is gone";
+            return l;
+        }
+        if (pix::IsFolder(path)) {
+            l.trouble = "cannot be read (it is a folder)";
+            return l;
+        }
+        if (const std::string why = pix::WhyNotReadable(path); !why.empty()) {
+            l.trouble = "cannot be read (" + (why == "not a regular file" ? "it is not a regular file" : why) + ")";
+            return l;
+        }
+        l.now = ed::LookAtFile(path);
+        if (!l.now.unreadable.empty()) l.trouble = "cannot be read (" + SystemReason(l.now.unreadable) + ")";
+        return l;
+    }});
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
-    if (!look->exists) {
+    // A file that is gone or cannot be read is not written over: the user
+    // hears why, then chooses where the icon goes.
+    if (!look.Value().trouble.empty()) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe icon's file " + look.Value().trouble +
+                        ". Choose where to save the icon.",
+                    vbInformation);
         SaveImageAs(1);
         return;
     }
     // The file as it is now decides: one that holds several items is never
     // rewritten as one image (an item copied into another container keeps
     // the file's name but not that it is an item of it).
-    const std::optional<ed::IconFileOnDisk>& onDisk = look->now.icon;
+    const std::optional<ed::IconFileOnDisk>& onDisk = look.Value().now.icon;
     if (onDisk && onDisk->items > 1) {
         SaveImageAs(1);
         return;
@@ -115,7 +141,13 @@ void frmPixolune::SaveCurrentFile() {
 void frmPixolune::SaveImageAs(int16_t mode) {
     if (mode < 1 || mode > 5) return;
     ContainerRecord& r = CurrentRecord();
-    if ((mode == 1 || mode == 2) && (r.IsMultiItem || HoldsSeveralItems(r.FileSpec)))
+    // A file that did not answer is not said to hold several: the write's
+    // own question looks at whatever file is chosen.
+    const auto several = [&] {
+        const pix::Known<bool> answer = HoldsSeveralItems(r.FileSpec);
+        return answer.IsKnown() && answer.Value();
+    };
+    if ((mode == 1 || mode == 2) && (r.IsMultiItem || several()))
         pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"
                     "Please save to a different name to avoid overwriting it.",
                     vbInformation);
@@ -134,7 +166,17 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             SaveAsAbandoned = true;
             return;
         }
-        if (!basWyMain::FileExists(path)) break;
+        // The name chosen is looked at within the limit: a file system that
+        // does not answer there would hold the write too.
+        const pix::Known<bool> there =
+            pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
+        if (!there.IsKnown()) {
+            SaveFailed = true;
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
+                        vbExclamation);
+            return;
+        }
+        if (!there.Value()) break;
         if (FindMultiItemContainer(path) >= 0) {
             pix::MsgBox("File has one or more icons currently loaded in Icons Panel, not allowed to overwrite it.",
                         vbInformation);

@@ -1,6 +1,7 @@
 #include "editor/files/icon_entry_info.h"
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/vb.h"
@@ -10,9 +11,6 @@ namespace pix::editor {
 namespace {
 
 constexpr const char* kNoInfo = "0/0/0/0";
-// The same budget as the icon reader's.
-constexpr size_t kPngHeaderBytes = 33;  // signature and the IHDR chunk
-
 std::string Join(int64_t w, int64_t h, int32_t bpp) {
     return std::to_string(w) + "/" + std::to_string(h) + "/" + std::to_string(ico::ColorsFromBitCount(bpp)) + "/" +
            std::to_string(bpp);
@@ -32,8 +30,9 @@ int32_t PngBitsPerPixel(const ico::PngHeader& h) {
 }  // namespace
 
 std::string IconEntryInfo(const std::string& path, int32_t index) {
-    pix::Bytes file;
-    if (index < 0 || !pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return kNoInfo;
+    if (index < 0) return kNoInfo;
+    // The header, the directory and the items, read where they lie.
+    const pix::Bytes file = ico::ReadIconFileParts(path).bytes;
     auto directory = ico::ReadDirectory(file);
     if (!directory || directory->dir.idType != 1) return kNoInfo;
     const ico::Directory& d = *directory;

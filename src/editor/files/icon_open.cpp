@@ -132,13 +132,13 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
     ico::IconFileParts file = ico::ReadIconFileParts(path);  // a file that cannot be read gives no bytes
-    const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor);
+    // The probe may run off the window's thread: its headers stay here.
+    win::BITMAPINFOHEADER looked{};
+    const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor, looked);
     IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
     plan.dir = dir;
-    if (plan.valid && !plan.toManager && !plan.sizeOutsideLimits) {
-        plan.file = std::move(file.bytes);
-        plan.fileLength = file.length;
-    }
+    // Kept for the decode, or for the reason a refusal gives.
+    if (!plan.valid || (!plan.toManager && !plan.sizeOutsideLimits)) plan.file = std::move(file);
     return plan;
 }
 
@@ -147,9 +147,13 @@ std::string IconOpenRefusal(const IconOpenPlan& plan) {
     // every reader says.
     if (pix::FileSizeOf(plan.path) == 0) return pix::ReasonSentence(pix::kEmptyFileReason);
     if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
-    // The reader's finding on the directory and where its items lie.
+    // The reader's finding on the directory and where its items lie, from
+    // the parts the probe read.
     clsWyICO reader;
-    const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(plan.path) != 0 : reader.ValidIcons(plan.path) != 0;
+    const pix::Bytes read = plan.file.bytes.empty() ? ico::ReadIconFileParts(plan.path).bytes : pix::Bytes{};
+    const pix::Bytes& file = plan.file.bytes.empty() ? read : plan.file.bytes;
+    if (file.empty()) return pix::ReasonSentence("the file cannot be read");
+    const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(file) != 0 : reader.ValidIcons(file) != 0;
     if (!ok && !reader.LastOpenError().empty()) return pix::ReasonSentence(reader.LastOpenError());
     if (plan.cursor)
         return "No cursor of the file is square and of 16x16, 24x24, 32x32 or 48x48, the sizes cursors open at.";
@@ -160,20 +164,13 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     if (!plan.valid) return pix::Fail("invalid icon/cursor file");
     if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
     const int32_t W = plan.probe.width, H = plan.probe.height;
-    // The bytes the probe read: the item decoded and the file kept from
+    // The parts the probe read: the item decoded and the file kept from
     // them, so that a change made since shows as one. A plan made without
-    // them reads the file here.
-    pix::Bytes read;
-    if (plan.file.empty()) {
-        try {
-            pix::ReadWholeFile(plan.path, read, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
-        } catch (const std::bad_alloc&) {
-            read.clear();
-        }
-    }
-    const pix::Bytes& file = plan.file.empty() ? read : plan.file;
-    std::optional<KeptFile> kept =
-        plan.file.empty() ? KeepFile(file, plan.probe.index) : KeepFile(file, plan.fileLength, plan.probe.index);
+    // them reads the file's parts here.
+    const ico::IconFileParts read = plan.file.bytes.empty() ? ico::ReadIconFileParts(plan.path) : ico::IconFileParts{};
+    const ico::IconFileParts& parts = plan.file.bytes.empty() ? read : plan.file;
+    const pix::Bytes& file = parts.bytes;
+    std::optional<KeptFile> kept = KeepFile(parts, plan.probe.index);
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;

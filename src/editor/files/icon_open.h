@@ -23,6 +23,7 @@
 
 #include "editor/model/ContainerRecord.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/bytes.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
@@ -77,12 +78,11 @@ struct IconOpenPlan {
     int16_t hotX = 0, hotY = 0;     // cursor: from the chosen entry, clipped into the image
     ICONDIR dir;                    // as the probe read them
     std::vector<ICONDIRENTRY> entries;
-    // The file's bytes as the probe read them (from its start to the end of
-    // its items' data, ico::ReadIconFileParts) and its length: the decode
-    // and the file kept come from them, so the file is read once, and what
-    // follows its items is not read.
-    pix::Bytes file;
-    uint64_t fileLength = 0;
+    // The file's parts as the probe read them (its header, directory and
+    // items, ico::ReadIconFileParts): the decode and the file kept come
+    // from them, so the file is read once, and bytes no item covers are
+    // not read.
+    ico::IconFileParts file;
 };
 // Probes the file (square entries only for a cursor) and applies the rules.
 IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType);

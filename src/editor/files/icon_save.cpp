@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "animation/ani_format.h"
 #include "app/dialog_places.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
@@ -11,11 +16,13 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
+#include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -60,12 +67,13 @@ pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, cons
 pix::BoxError Failed(const std::string& path, const std::string& why, const std::string& plain) {
     // "read-only" only for a file that exists and is marked so; a missing
     // folder or a full disk says what happened.
+    // Either box names the file.
     const pix::Status writable = CanWrite(path);
     if (ExistsAsFile(path) && !writable && writable.reason().find("read-only") != std::string::npos)
-        return pix::FailWithBox(std::string("File is read-only") + vbCrLf + vbCrLf +
+        return pix::FailWithBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read-only" + vbCrLf + vbCrLf +
                                     "You may save it under a different file name or reset the file attributes.",
                                 why);
-    return pix::FailWithBox(plain + vbCrLf + vbCrLf + why, why);
+    return pix::FailWithBox(pix::FileRefusal(path, plain, why), why);
 }
 
 void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPixelV(box.hDC(), x, y, c); }
@@ -176,6 +184,21 @@ IconFileOnDisk FromDirectory(const ico::Directory& directory) {
     return d;
 }
 
+// Each item's print, and the bytes after the last item.
+void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, FileOnDiskNow& now) {
+    uint64_t end = ico::kDirSize + ico::kEntrySize * directory.entries.size();
+    for (const ICONDIRENTRY& e : directory.entries) {
+        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset), size = static_cast<uint32_t>(e.dwBytesInRes);
+        if (!pix::InRange(bytes.size(), offset, size)) {
+            now.itemPrints.emplace_back();
+            continue;
+        }
+        now.itemPrints.push_back(ItemPrint(directory.dir.idType, e, bytes.data() + offset, size));
+        end = std::max(end, offset + size);
+    }
+    now.bytesAfterItems = bytes.size() > end ? bytes.size() - end : 0;
+}
+
 }  // namespace
 
 std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
@@ -199,20 +222,49 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     now.state = pix::StateOfFile(path, ico::kMaxIconFileBytes, &bytes);
     if (!now.state.regular) return now;
     if (!now.state.print && now.state.size <= ico::kMaxIconFileBytes) {
-        // Within the budget but not read: the reader's reason.
-        pix::Bytes again;
-        if (auto read = pix::ReadFileBytes(path, again, ico::kMaxIconFileBytes); !read) {
-            now.unreadable = read.reason();
+        // Within the budget but not read whole (it may be long): whether it
+        // can be read is learnt from its first bytes, with the reader's reason.
+        pix::InputFile in;
+        if (const pix::Status opened = in.Open(path); !opened) {
+            now.unreadable = opened.reason();
+            return now;
+        }
+        // A byte at least: some files that cannot be read say they are empty.
+        uint8_t first[ico::kDirSize];
+        errno = 0;
+        if (!in.ReadAt(0, first, static_cast<size_t>(std::clamp<uint64_t>(in.Size(), 1, sizeof first))) && errno != 0) {
+            now.unreadable = "read error in " + pix::ShownPath(path) + ": " + std::strerror(errno);
             return now;
         }
     }
     if (now.state.print) {
         // One read: the kind and the directory from the bytes fingerprinted.
         now.kind = pix::sniff::SniffBytes(bytes);
-        if (auto directory = ico::ReadDirectory(bytes)) now.icon = FromDirectory(*directory);
+        if (auto directory = ico::ReadDirectory(bytes)) {
+            now.icon = FromDirectory(*directory);
+            LookAtItems(bytes, *directory, now);
+        } else if (now.kind == pix::sniff::FileKind::Ani) {
+            if (ani::AniLayout layout; ani::ParseAni(bytes, layout)) now.aniFrames = static_cast<int32_t>(layout.frames.size());
+        }
     } else {
         now.kind = pix::sniff::SniffFile(path);
         now.icon = ReadIconFileOnDisk(path);
+        if (now.icon) {
+            // A long file: its items are read where they lie, so what is lost
+            // is said as of a short one; what follows the items counts from
+            // the file's own directory and length.
+            const ico::IconFileParts parts = ico::ReadIconFileParts(path);
+            const auto items = ico::ReadDirectory(parts.bytes);
+            const auto onDisk = ico::ReadDirectory(parts.head);
+            if (items && onDisk && items->entries.size() == onDisk->entries.size()) {
+                LookAtItems(parts.bytes, *items, now);
+                uint64_t end = ico::kDirSize + ico::kEntrySize * onDisk->entries.size();
+                for (const ICONDIRENTRY& e : onDisk->entries)
+                    end = std::max(end, uint64_t{static_cast<uint32_t>(e.dwImageOffset)} +
+                                            static_cast<uint32_t>(e.dwBytesInRes));
+                now.bytesAfterItems = parts.length > end ? parts.length - end : 0;
+            }
+        }
     }
     return now;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bitmap/format_sniff.h"
 #include "editor/model/ContainerRecord.h"
@@ -52,9 +53,9 @@ pix::Status CanWrite(const std::string& path);
 // `workAlpha` when the record has alpha that is not flat and the grid has
 // the image's size). On success the record becomes a single-image "ICO
 // file" record of `path`, unchanged, that keeps the file as written; on
-// failure it stays as it was and the message is "File is read-only" + ...
-// for a protected existing file, else "Failed to save this icon" followed
-// by the reason. With `unchangedFrom` (the file as the overwrite question
+// failure it stays as it was and the message names the file, then says
+// "File is read-only" + ... for a protected existing file, else "Failed to
+// save this icon" and the reason. With `unchangedFrom` (the file as the overwrite question
 // found it) a file that holds other bytes by the time the new one is ready
 // is not replaced: the reason is then pix::kChangedSinceListed.
 pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
@@ -88,15 +89,25 @@ std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path);
 // built: its state (pix::FileState: once the user answers, the write goes
 // ahead only while the file is in that state), the kind of file its bytes
 // make (bitmap/format_sniff.h) and, for an icon or cursor file, its header
-// and directory. Only a regular file is read, at most
-// ico::kMaxIconFileBytes of it whole (a longer one by its first bytes).
+// and directory. Only a regular file is read: whole when it is short
+// enough to be fingerprinted (pix::kStatePrintBytes), else its first and
+// last bytes, header and directory alone (an icon file may carry a great
+// deal after its items).
 struct FileOnDiskNow {
     pix::FileState state;
-    // Why a regular file within that budget cannot be read ("" when it
-    // could, or was not to be read whole).
+    // Why a regular file of at most ico::kMaxIconFileBytes cannot be read
+    // ("" when it could, or is longer).
     std::string unreadable;
     pix::sniff::FileKind kind = pix::sniff::FileKind::Unknown;
     std::optional<IconFileOnDisk> icon;
+    // What writing over the file loses, from the bytes read (a file within
+    // the budget of pix::StateOfFile): for an icon or cursor file each
+    // item's print (ItemPrint of editor/model/kept_file.h; an empty print
+    // for an item whose bytes lie outside the file) and the bytes after its
+    // last item; for an animated cursor its frames. Empty and 0 otherwise.
+    std::vector<pix::FileFingerprint> itemPrints;
+    uint64_t bytesAfterItems = 0;
+    int32_t aniFrames = 0;
 };
 FileOnDiskNow LookAtFile(const std::string& path);
 

@@ -6,11 +6,13 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
 #include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -131,6 +133,7 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     image.IconDir = d.dir;
     image.Entries = d.entries;
     image.Read = pix::FingerprintOf(file);
+    image.Listing = ico::ListingPrintOf(file).value_or(pix::FileFingerprint{});
     image.Blocks.assign(d.entries.size(), {});
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const auto at = file.begin() + d.entries[i].dwImageOffset;
@@ -159,7 +162,7 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 }
 
 RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
-    if (!pix::CheckUnchanged(path, listed, ico::kMaxIconFileBytes)) return ChangedOnDisk(path);
+    if (!ico::CheckListingUnchanged(path, listed)) return ChangedOnDisk(path);
     return {};
 }
 
@@ -168,7 +171,7 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
     // A file changed into one that cannot be read is a changed file too.
-    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
         RewriteError e = Fail(std::string("Replacing index is greater than icon entries in file. ") +
@@ -198,7 +201,7 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
                                 const pix::FileFingerprint* listed, pix::Bytes* written) {
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
-    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
         return Fail("Discrepancy found in the position ref to add in " + pix::ShownPath(path), "no position " + std::to_string(position));
@@ -215,17 +218,20 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     const int32_t w = item.entry.bWidth, h = item.entry.bHeight;
     if (!((w == 32 && h == 32) || (w == 48 && h == 48)))
         return Fail("Failed to save to temp file", "a cursor is 32 x 32 or 48 x 48 pixels");
+    // Each refusal names the file and says why.
+    const auto refused = [&path](const std::string& what, const std::string& why) {
+        return Fail(pix::FileRefusal(path, what, why), why);
+    };
+    const char* const noCursor = "Destination file does not contain any valid icon.  Cannot proceed.";
     IconFileImage image;
-    if (auto read = ReadIconDirectory(path, image); !read)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", read.reason());
-    if (image.IconDir.idType != 2)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", pix::ShownPath(path) + " is not a cursor file");
+    if (auto read = ReadIconDirectory(path, image); !read) return refused(noCursor, read.reason());
+    if (image.IconDir.idType != 2) return refused(noCursor, "it is an icon file, not a cursor file");
     bool usable = false;
     for (const auto& block : image.Blocks) usable = usable || HasBitmapHeader(block);
-    if (!usable) return Fail("Destination file does not contain any valid icon.  Cannot proceed.", "no bitmap entry");
+    if (!usable) return refused(noCursor, "it holds no cursor image stored as a bitmap");
     if (image.IconDir.idCount > 5)
-        return Fail("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
-                    "too many entries");
+        return refused("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
+                       "a cursor is added to a file of at most 5 entries");
     ICONDIRENTRY e = item.entry;
     e.bReserved = 0;
     e.wPlanes = hotX;
@@ -239,9 +245,15 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo) {
+    // Every container's file asked at once, under one limit. A container
+    // whose file did not answer is left as it was: whether it is this file
+    // is not known, and the looks at its file later decide from the file.
+    std::vector<std::string> paths;
+    for (const ContainerRecord& r : containers) paths.push_back(r.FileSpec);
+    const std::vector<pix::SameFileAnswer> same = pix::SameFilesWithin(paths, path);
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
-        if (c == current || pix::SameFileWithin(r.FileSpec, path) != pix::SameFileAnswer::Same) continue;
+        if (c == current || same[static_cast<size_t>(c)] != pix::SameFileAnswer::Same) continue;
         // The entry that holds the container's own item, moved or not.
         if (r.Kept) {
             bool found = false;

@@ -33,6 +33,9 @@ struct IconFileImage {
     std::vector<pix::Bytes> Blocks;
     // The file's bytes as they were read.
     pix::FileFingerprint Read;
+    // What it held as a list of items (ico::ListingPrint): what a listed
+    // file is compared with.
+    pix::FileFingerprint Listing;
 
     void Clear();
     // The file: header, entries, then the blocks back to back in entry
@@ -66,7 +69,8 @@ struct RewriteError : pix::BoxError {
 };
 
 // Both rewrites take `listed`, the file as the user was shown it when the
-// entry or position was chosen: a file that holds other bytes by now is
+// entry or position was chosen (the print of its listing, ico::ListingPrint:
+// its length, header, directory and items): a file that holds others by now is
 // refused with the path and kChangedSinceListed (nothing written). A file
 // changed between the rewrite's own read and its replacement is refused
 // the same way.
@@ -85,8 +89,8 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
                                 const pix::FileFingerprint* listed = nullptr, pix::Bytes* written = nullptr);
 
-// Whether `path` still holds exactly the bytes it was listed with; when it
-// does not, the refusal every rewrite of a listed file gives.
+// Whether `path` still holds the items it was listed with (its listing's
+// print); when it does not, the refusal every rewrite of a listed file gives.
 RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed);
 
 // Appends the item as the last entry of a cursor file (idType 2 only) with

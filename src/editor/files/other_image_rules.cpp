@@ -1,5 +1,6 @@
 #include "editor/files/other_image_rules.h"
 
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 #include "tools/incoming_image.h"
 #include "platform/paths.h"
@@ -19,7 +20,7 @@ const char* const kOtherImageFilter =
 OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     const std::string crlf = "\r\n";
     if (!tools::HasPictureExtension(path))
-        return {OtherImageRoad::Refused, pix::ShownPath(path) + crlf + "File does not have file extension/file format unknown."};
+        return {OtherImageRoad::Refused, pix::FileRefusal(path, "File does not have file extension/file format unknown.")};
     const std::string ext = tools::ExtensionOf(path);
     if (ext == ".CUR") return {OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead." + crlf};
     if (ext == ".ANI")

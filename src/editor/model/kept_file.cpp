@@ -63,20 +63,45 @@ pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64
     return {fileSize, pix::Sha256(head, headSize)};
 }
 
-std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) { return KeepFile(file, file.size(), item); }
+namespace {
 
-std::optional<KeptFile> KeepFile(const pix::Bytes& file, uint64_t fileLength, int32_t item) {
-    if (fileLength < file.size()) return std::nullopt;
-    auto d = ico::ReadDirectory(file);
-    if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size()) return std::nullopt;
-    const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
-    const size_t head = HeadSize(file);
-    if (!BlockFits(e, file.size()) || head == 0) return std::nullopt;
+// The print of entry `e`'s item within `file`, the bytes it is drawn from;
+// nothing when its data does not lie within the bytes.
+std::optional<pix::FileFingerprint> ItemPrintIn(const pix::Bytes& file, int16_t idType, const ICONDIRENTRY& e) {
+    if (!BlockFits(e, file.size())) return std::nullopt;
+    const size_t from = static_cast<uint32_t>(e.dwImageOffset);
+    const uint64_t end = ico::ItemDataEnd(e, file.data() + from, file.size() - from, file.size());
+    return ItemPrint(idType, e, file.data() + from, static_cast<size_t>(end - from));
+}
+
+// Item `item` of `bytes` (a file's bytes, or its parts) kept, with the file's
+// own header and directory (`head`, as many bytes as `bytes` has of its
+// own) and length.
+std::optional<KeptFile> KeepFrom(const pix::Bytes& bytes, const uint8_t* head, size_t headSize, uint64_t length,
+                                 int32_t item) {
+    auto d = ico::ReadDirectory(bytes);
+    if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size() || headSize == 0 ||
+        headSize != HeadSize(bytes))
+        return std::nullopt;
+    const std::optional<pix::FileFingerprint> print =
+        ItemPrintIn(bytes, d->dir.idType, d->entries[static_cast<size_t>(item)]);
+    if (!print) return std::nullopt;
     KeptFile k;
-    k.file = DirectoryPrint(file.data(), head, fileLength);
+    k.file = DirectoryPrint(head, headSize, length);
     k.item = item;
-    k.itemPrint = ItemPrint(d->dir.idType, e, file.data() + e.dwImageOffset, static_cast<size_t>(e.dwBytesInRes));
+    k.itemPrint = *print;
     return k;
+}
+
+}  // namespace
+
+std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) {
+    return KeepFrom(file, file.data(), HeadSize(file), file.size(), item);
+}
+
+std::optional<KeptFile> KeepFile(const ico::IconFileParts& parts, int32_t item) {
+    // The items as the parts hold them; the header and directory as the file does.
+    return KeepFrom(parts.bytes, parts.head.data(), parts.head.size(), parts.length, item);
 }
 
 namespace {
@@ -84,8 +109,11 @@ namespace {
 // The header, the directory and item `item` of the open file `in`: the
 // prints KeptFile holds, or why not (Rewritten for a file that holds no
 // such item within its length; CannotRead with the reason of a read error).
+// `asSized` is the item's print by its size field alone, as a one-item
+// file of its data holds it.
 struct PartsRead {
     std::optional<KeptFile> kept;
+    pix::FileFingerprint asSized;
     KeptFileCheck failure;
 };
 PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
@@ -111,13 +139,24 @@ PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
     if (!d || d->entries.size() <= static_cast<size_t>(item)) return out;
     const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
     if (!BlockFits(e, in.Size())) return out;
-    pix::Bytes block(static_cast<size_t>(e.dwBytesInRes));
-    if (!readAt(static_cast<uint64_t>(e.dwImageOffset), block)) return out;
+    // The item's first bytes (a bitmap's header) say how far it reaches.
+    const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+    pix::Bytes block(static_cast<size_t>(std::min<uint64_t>(ico::kInfoHeaderSize, in.Size() - from)));
+    if (!readAt(from, block)) return out;
+    const uint64_t end = ico::ItemDataEnd(e, block.data(), block.size(), in.Size());
+    const size_t first = block.size();
+    block.resize(static_cast<size_t>(end - from));
+    if (block.size() > first) {
+        pix::Bytes rest(block.size() - first);
+        if (!readAt(from + first, rest)) return out;
+        std::copy(rest.begin(), rest.end(), block.begin() + static_cast<ptrdiff_t>(first));
+    }
     KeptFile k;
     k.file = DirectoryPrint(head.data(), head.size(), in.Size());
     k.item = item;
     k.itemPrint = ItemPrint(d->dir.idType, e, block.data(), block.size());
     out.kept = k;
+    out.asSized = ItemPrint(d->dir.idType, e, block.data(), static_cast<size_t>(e.dwBytesInRes));
     return out;
 }
 
@@ -133,12 +172,19 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
                                            int32_t item) {
     if (!handed) return std::nullopt;
     // Read within the limit: a file that does not answer keeps the item
-    // handed back, which later looks compare with the file.
-    std::optional<KeptFile> onDisk;
-    if (auto answer = pix::AnswerWithin(pix::FileQuestion<std::optional<KeptFile>>{
-            path, [path, item] { return KeepFileAt(path, item); }}))
-        onDisk = std::move(*answer);
-    if (onDisk && onDisk->itemPrint == handed->itemPrint) return onDisk;
+    // handed back, which later looks compare with the file. The item was
+    // handed back as its size field gives it.
+    PartsRead read;
+    if (auto answer = pix::AnswerWithin(pix::FileQuestion<PartsRead>{path, [path, item] {
+            pix::InputFile in;
+            PartsRead parts;
+            if (in.Open(path)) parts = ReadParts(in, item);
+            return parts;
+        }});
+        answer.IsKnown())
+        read = std::move(answer).Value();
+    const std::optional<KeptFile>& onDisk = read.kept;
+    if (onDisk && read.asSized == handed->itemPrint) return onDisk;
     KeptFile k = *handed;
     k.item = item;
     k.file = onDisk ? onDisk->file : pix::FileFingerprint{};
@@ -181,19 +227,13 @@ std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::strin
     for (const auto& [path, kept] : files)
         questions.push_back({path, [path = path, kept = kept] { return ReadKeptFile(path, kept); }});
     std::vector<KeptFileCheck> out;
-    for (std::optional<KeptFileCheck>& answer : pix::AnswersWithin(std::move(questions), limit))
-        out.push_back(answer ? std::move(*answer) : Found(KeptFileNow::NoAnswer));
+    for (pix::Known<KeptFileCheck>& answer : pix::AnswersWithin(std::move(questions), limit))
+        out.push_back(answer.IsKnown() ? std::move(answer).Value() : Found(KeptFileNow::NoAnswer));
     return out;
 }
 
 KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept, std::chrono::milliseconds limit) {
     return CheckKeptFiles({{path, kept}}, limit).front();
-}
-
-bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now) {
-    if (!r.Kept) return false;
-    if (!now.present) return true;
-    return CheckKeptFile(r.FileSpec, *r.Kept).now != KeptFileNow::Same;
 }
 
 void KeepAfterOwnWrite(ContainerRecord& r, const pix::Bytes& written) {
@@ -207,11 +247,7 @@ void KeepAfterOwnWrite(ContainerRecord& r, const pix::Bytes& written) {
         if (i != was) places.push_back(i);
     for (int32_t i : places) {
         if (i < 0 || static_cast<size_t>(i) >= d->entries.size()) continue;
-        const ICONDIRENTRY& e = d->entries[static_cast<size_t>(i)];
-        if (!BlockFits(e, written.size()) ||
-            ItemPrint(d->dir.idType, e, written.data() + e.dwImageOffset, static_cast<size_t>(e.dwBytesInRes)) !=
-                r.Kept->itemPrint)
-            continue;
+        if (ItemPrintIn(written, d->dir.idType, d->entries[static_cast<size_t>(i)]) != r.Kept->itemPrint) continue;
         if (r.IsMultiItem && r.ItemIndex == was) r.ItemIndex = static_cast<int16_t>(i);
         r.Kept->item = i;
         r.Kept->file = DirectoryPrint(written.data(), head, written.size());

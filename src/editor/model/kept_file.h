@@ -15,6 +15,7 @@
 
 #include "editor/model/ContainerRecord.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/answer_within.h"
 #include "platform/bytes.h"
 #include "platform/fingerprint.h"
@@ -30,11 +31,13 @@ pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64
 
 // Item `item` of the icon or cursor file held in `file`, kept; nothing when
 // `file` is none or has no such item within its bytes. Only the header, the
-// directory and the item are fingerprinted.
+// directory and the item are fingerprinted: the item's bytes are all those
+// it is drawn from (ico::ItemDataEnd), its size field's and, for a bitmap,
+// the header, colour table, rows and mask its header lays out.
 std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item);
-// The same from the first bytes of a file `fileLength` bytes long (the
-// parts its probe read): the item must lie within those bytes.
-std::optional<KeptFile> KeepFile(const pix::Bytes& head, uint64_t fileLength, int32_t item);
+// The same from a file's parts (ico::ReadIconFileParts, as its probe read
+// them).
+std::optional<KeptFile> KeepFile(const ico::IconFileParts& parts, int32_t item);
 // The same for the file at `path` (a regular file of at most
 // ico::kMaxIconFileBytes, opened without blocking): only its header, its
 // directory and the item are read.
@@ -80,13 +83,6 @@ std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::strin
 // One file, as CheckKeptFiles asks.
 KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept,
                             std::chrono::milliseconds limit = pix::kFileAnswerLimit);
-
-// Whether the file is no longer the file `r` last read or wrote (something
-// else wrote it since: its header, directory or item differ, it is gone,
-// cannot be read or did not answer). `now` tells whether anything is at the
-// path; the rest is read from the file (CheckKeptFile). False for a
-// container that keeps no file.
-bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now);
 
 // After this container wrote `written` into its own file without writing
 // its own item (another item replaced, one added): the file is kept as

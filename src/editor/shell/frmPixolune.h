@@ -669,6 +669,10 @@ public:
     // The same with its reason (UnsavedWorkOf: the container's file read
     // off the window's thread, within the time limit).
     pix::editor::UnsavedWork UnsavedWorkIn(int container);
+    // The same with the container's file as a look just found it
+    // (CheckKeptFiles; nothing: not looked at).
+    pix::editor::UnsavedWork UnsavedWorkGiven(int container,
+                                              const std::optional<pix::editor::KeptFileCheck>& fileNow);
     // Whether a container whose icon comes from the file at `path` (the same
     // file, platform rule) holds unsaved work there (the rule above): such a
     // file is never replaced by a command that writes many files.

@@ -63,7 +63,7 @@ void frmPixolune::cmdAddToCurFile_Click() {
             return;
         case pix::SameFileAnswer::NoAnswer:
             pix::MsgBox("The icon's file\r\n" + pix::ShownPath(r.FileSpec) +
-                            "\r\ndid not answer within a second, so whether it is the chosen file is not known."
+                            "\r\n\r\nThe file did not answer within a second, so whether it is the chosen file is not known."
                             "\r\n\r\nNothing was added to\r\n" + pix::ShownPath(target),
                         vbOKOnly | vbExclamation);
             return;
@@ -87,6 +87,6 @@ void frmPixolune::cmdAddToCurFile_Click() {
     }
     const std::string& message = result.error().message;
     const bool refusal = message.rfind("Failed to save to ", 0) != 0;
-    const int style = message.rfind("Destination file", 0) == 0 ? vbInformation : vbOKOnly;
+    const int style = message.find("Destination file does not contain") != std::string::npos ? vbInformation : vbOKOnly;
     pix::MsgBox(message, refusal ? style : vbOKOnly);
 }

@@ -3,6 +3,7 @@
 // frames, files dropped on a container, and the canvas pop-up menu.
 #include <optional>
 
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/activation_rules.h"
@@ -246,21 +247,28 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
     // A dropped file opens as a file a later copy hands over: an animated
     // cursor on its own screen, replacing no icon; a file that opens
     // nothing says why in the same words.
-    const bool exists = basWyMain::FileExists(path);
-    const ed::NamedFileKind kind = ed::NamedFileKindOnDisk(path, exists);
+    // It is looked at within the limit: one that does not answer opens
+    // nothing.
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path, true);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+        return;
+    }
+    const pix::NamedFileLook& file = look.Value();
+    const ed::NamedFileKind kind = ed::NamedFileKindOf(path, file.opens, file.content);
     if (kind == ed::NamedFileKind::AnimatedCursor) {
         OpenAniFromShell(path);
         return;
     }
     if (kind == ed::NamedFileKind::None) {
-        pix::MsgBox(exists ? ed::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path), vbExclamation);
+        pix::MsgBox(file.opens ? ed::NamedFileRefusal(path) : file.cannotOpen, vbExclamation);
         return;
     }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ClearTools();
     // The file is read first; the container dropped on is then offered for
     // saving and made current. A file that cannot be read changes nothing.
-    LoadIconFile(path, true, false, exists ? ed::IconFileTypeOnDisk(path) : 1, true, {}, index);
+    LoadIconFile(path, true, false, kind == ed::NamedFileKind::Icon ? 1 : 2, true, {}, index);
 }
 
 void frmPixolune::PreparePopupMenu() {

@@ -11,6 +11,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/model/source_name.h"
@@ -185,13 +186,18 @@ void frmPixolune::OpenHandedOver(const std::string& path) {
 }
 
 void frmPixolune::OpenFileByPath(std::string path) {
-    // The name as it came: its blanks and quotes are part of it.
-    const bool exists = basWyMain::FileExists(path);
-    const NamedFileKind kind = pix::editor::NamedFileKindOnDisk(path, exists);
+    // The name as it came: its blanks and quotes are part of it. The file
+    // is looked at within the limit: one that does not answer opens nothing.
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path, true);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+        return;
+    }
+    const pix::NamedFileLook& file = look.Value();
+    const NamedFileKind kind = pix::editor::NamedFileKindOf(path, file.opens, file.content);
     if (kind == NamedFileKind::None) {
         // A named file that opens nothing says why.
-        pix::MsgBox(exists ? pix::editor::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path),
-                    vbExclamation);
+        pix::MsgBox(file.opens ? pix::editor::NamedFileRefusal(path) : file.cannotOpen, vbExclamation);
         return;
     }
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
@@ -216,6 +222,13 @@ pix::editor::UnsavedWork frmPixolune::UnsavedWorkIn(int container) {
     return pix::editor::UnsavedWorkOf(Record(container));
 }
 
+pix::editor::UnsavedWork frmPixolune::UnsavedWorkGiven(int container,
+                                                       const std::optional<pix::editor::KeptFileCheck>& fileNow) {
+    if (container < 0 || container > 5 || KeptByAnimation(container)) return {};
+    const ContainerRecord& r = Record(container);
+    return pix::editor::UnsavedWorkFrom(r, pix::editor::NeedsFileLook(r) ? fileNow : std::nullopt);
+}
+
 bool frmPixolune::ContainerHoldsUnsavedWork(int container) { return static_cast<bool>(UnsavedWorkIn(container)); }
 
 std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
@@ -235,15 +248,16 @@ std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
     // What is left of the one limit for the files' attributes.
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const auto left = std::max(std::chrono::milliseconds(0), pix::kFileAnswerLimit - spent);
-    const std::vector<std::optional<pix::FileIdentity>> ids = pix::IdentifyFilesWithin(paths, left);
+    const std::vector<pix::Known<pix::FileIdentity>> ids = pix::IdentifyFilesWithin(paths, left);
     std::vector<pix::HeldFile> held;
     for (size_t k = 0; k < paths.size(); ++k) {
         pix::HeldFile h;
         h.path = paths[k];
-        if (ids[k] && ids[k]->identified) {
+        // Not identified (gone, or it did not answer): held by its name alone.
+        if (ids[k].IsKnown() && ids[k].Value().identified) {
             h.identified = true;
-            h.device = ids[k]->device;
-            h.inode = ids[k]->inode;
+            h.device = ids[k].Value().device;
+            h.inode = ids[k].Value().inode;
         }
         held.push_back(std::move(h));
     }
@@ -315,6 +329,6 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
     const std::string why = kept ? SettingsNotKept : kept.reason();
     // Settings the start already said are not kept are not said again.
-    if (!why.empty() && !SettingsLossSaid) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
+    if (!why.empty() && !SettingsLossSaid) pix::MsgBox(pix::editor::SettingsNotKeptMessage(Settings().Path(), why), vbExclamation | vbOKOnly, pix::kAppTitle);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/shell/frmPixolune.h"
@@ -281,7 +282,13 @@ void frmPixolune::mnuHelpSub_Click(int index) {
 
 void frmPixolune::ShowHelpFile() {
     const std::string path = gAppFolder + kHelpFile;
-    if (!basWyMain::FileExists(path)) {
+    // The program's folder is looked at within the limit too.
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation | vbOKOnly, "Pixolune");
+        return;
+    }
+    if (!look.Value().opens) {
         // The message names the guide and the folder it was looked for in.
         pix::MsgBox(HelpMissingMessage(kHelpFile, gAppFolder), vbExclamation | vbOKOnly, "Pixolune");
         return;
@@ -325,12 +332,21 @@ void frmPixolune::mnuFileHistory_Click(int index) {
         const std::string path = FileHistory[index - 1];
         if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
         if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-        if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
+        // Looked at within the limit: a file that does not answer opens
+        // nothing.
+        const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path, true);
+        if (!look.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, "Pixolune");
+            return;
+        }
+        if (!look.Value().opens) {
+            pix::MsgBox(look.Value().cannotOpen, vbOKOnly, "Pixolune");
             return;
         }
         // The file opens as File > Open opened it, whatever its name ends in.
-        if (!LoadIconFile(path, true, false, pix::editor::IconFileTypeOnDisk(path), true)) return;
+        const bool icon = pix::editor::NamedFileKindOf(path, true, look.Value().content) ==
+                          pix::editor::NamedFileKind::Icon;
+        if (!LoadIconFile(path, true, false, icon ? 1 : 2, true)) return;
         CurrentFilePath = path;
         UpdateToolbarState();
     });
@@ -342,8 +358,13 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         if (path.empty() || mnuANIcursorFileHistory[index].Caption().empty()) return;
         auto& screen = AniScreen.picANIContainer[0];
         if (!Workspace().IsPanelShown(0) && !screen.Visible()) ShowPanel(0);
-        if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
+        const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+        if (!look.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, "Pixolune");
+            return;
+        }
+        if (!look.Value().opens) {
+            pix::MsgBox(look.Value().cannotOpen, vbOKOnly, "Pixolune");
             return;
         }
         // The icon being edited goes into its container before the screen
@@ -351,13 +372,10 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         // nothing to keep). The screen replaces no icon: nothing is asked
         // about it.
         if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
-        // Frames not yet saved are dropped only on a Yes.
-        if (!CloseAnimation(AniClose::Empty)) return;
-        if (!screen.Visible()) {
-            screen.SetVisible(true);
-            screen.ZOrderFront();
-        }
+        // Frames not yet saved are dropped only on a Yes, and only for a
+        // file that is read whole.
+        if (!CloseAnimation(AniClose::AskOnly)) return;
         if (OpenAccepted) OpenAccepted(path, 3);
-        if (!OpenANIFile(path)) cmdANI_Click(7);
+        ReplaceAnimationWithFile(path);
     });
 }

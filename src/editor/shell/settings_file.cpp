@@ -71,8 +71,10 @@ std::string SettingsFile::CheckAtStart(bool* keepsNothing) const {
            ", and rewritten with the settings that could be read from it; the others start from their defaults.";
 }
 
-std::string SettingsNotKeptMessage(const std::string& reason) {
-    return "The settings of this session could not be kept: " + reason + ".";
+std::string SettingsNotKeptMessage(const std::string& path, const std::string& reason) {
+    std::string text = "The settings of this session could not be kept: " + reason + ".";
+    if (!path.empty()) text += "\r\n\r\n" + pix::ShownPath(path);
+    return text;
 }
 
 std::string NoSettingsFolderMessage(const std::string& reason) {
@@ -152,7 +154,10 @@ std::vector<pix::dialogs::KeptFolder> SettingsFile::ReadFolders() const {
         if (blank == std::string::npos) continue;
         const std::string kind = value.substr(0, blank);
         const std::string folder = HistoryPathOf(value.substr(blank + 1));
-        if (!KeptKind(kind) || folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) continue;
+        // Not looked at here: the start never waits on a folder (one on a
+        // mount that does not answer would hold it). A dialog looks at the
+        // folder when it would open there (dialog_places.h).
+        if (!KeptKind(kind) || folder.empty() || folder[0] != '/') continue;
         // A kind named twice keeps its first key, the more recent one.
         bool seen = false;
         for (const auto& k : out) seen = seen || k.kind == kind;
@@ -171,7 +176,8 @@ ScreenPosTexts SettingsFile::ReadScreenPos() const {
 
 std::string SettingsFile::ReadLastFolder() const {
     const std::string folder = HistoryPathOf(IniReadFull(path_, kLastFolder, "LastFolder"));
-    if (folder.empty() || !pix::IsFolder(folder)) return "";
+    // Not looked at here, as above.
+    if (folder.empty() || folder[0] != '/') return "";
     return folder;
 }
 

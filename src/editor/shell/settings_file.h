@@ -76,12 +76,14 @@ public:
                             const std::string& lastFolder,
                             const std::vector<pix::dialogs::KeptFolder>& folders = {}) const;
 
-    // "LastFolder" when it names an existing folder, else "".
+    // "LastFolder" when it names a folder by an absolute path, else "". No
+    // folder is looked at (the start never waits on one).
     std::string ReadLastFolder() const;
     // The folders by kind ("1." the one used last, at most kMaxFoldersByKind),
     // the oldest first as the dialogs' places take them back, and the last
     // folder (kind "") at the end when there is one. Kinds are short words of
-    // letters and digits; other keys and folders that are gone are left out.
+    // letters and digits; other keys and relative paths are left out. No
+    // folder is looked at: a dialog looks at one when it would open there.
     std::vector<pix::dialogs::KeptFolder> ReadFolders() const;
 
     static constexpr size_t kMaxFoldersByKind = 32;
@@ -109,8 +111,9 @@ private:
     std::string path_;
 };
 
-// The box at the window's end when its settings could not be written.
-std::string SettingsNotKeptMessage(const std::string& reason);
+// The box at the window's end when its settings file (`path`, "" for
+// none) could not be written.
+std::string SettingsNotKeptMessage(const std::string& path, const std::string& reason);
 // The box at the start when there is no folder to keep settings in.
 std::string NoSettingsFolderMessage(const std::string& reason);
 

@@ -6,6 +6,8 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -29,10 +31,12 @@
 #include <cstdio>
 #include <utility>
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/open_dialog.h"
 #include "platform/forms/qt_bridge.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -154,8 +158,9 @@ using forms::ToQ;
 // opens behind a modal window of the program (a box asked from a tool
 // dialog's handler stands over that dialog, not over the main window).
 QWidget* DialogOwner() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    // (A file dialog that has closed is hidden and put away: never an owner.)
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     const std::vector<forms::Form*> loaded = forms::LoadedForms();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
         if ((*it)->widget() && (*it)->widget()->isVisible()) return (*it)->widget();
@@ -329,6 +334,106 @@ private:
     QString typedIn_;  // the folder shown when the box was last typed in
 };
 
+// A name typed into a file dialog's name box is looked at by Qt on the
+// window's thread as it is typed (what it completes, whether it is a folder
+// or a file), and a file system that does not answer would hold the window
+// there. Each key that changes the box is first tried on a hidden copy of
+// it; the path it would then name is looked at within the limit, and a key
+// that would name a path that does not answer is not taken: the box says
+// so, and the name stays as it was.
+class TypedPathsWithin : public QObject {
+public:
+    explicit TypedPathsWithin(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        edit_ = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit_) return;
+        trial_ = new QLineEdit(&dialog);
+        trial_->hide();
+        edit_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != edit_ || e->type() != QEvent::KeyPress) return false;
+        // The text the key would leave in the box.
+        trial_->setText(edit_->text());
+        trial_->setCursorPosition(edit_->cursorPosition());
+        if (edit_->hasSelectedText()) trial_->setSelection(edit_->selectionStart(), edit_->selectionLength());
+        const auto* key = static_cast<QKeyEvent*>(e);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(trial_, &copy);
+        const QString next = trial_->text();
+        if (next == edit_->text() || next.isEmpty()) return false;
+        const std::string typed = FromQ(next);
+        const std::string path = typed[0] == '/' ? typed : FromQ(dialog_.directory().absolutePath()) + "/" + typed;
+        // The folder it names, then the name itself.
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        const Known<bool> look = AnswerWithin<bool>({"typed " + path, [folder, path] {
+            struct stat st {};
+            (void)::stat(folder.c_str(), &st);
+            return ::stat(path.c_str(), &st) == 0;
+        }});
+        if (look.IsKnown()) return false;
+        // Which did not answer: the folder, or the name in it (a folder
+        // there, as its listing tells, is most often one where another file
+        // system is mounted).
+        const Known<FolderListing> listing = ListFolderWithin(folder, 100000, std::chrono::milliseconds(200));
+        if (!listing.IsKnown()) {
+            MsgBox(FolderDidNotAnswer(folder), vbExclamation);
+            return true;
+        }
+        const std::string name = path.substr(slash + 1);
+        const bool isFolder = name.empty() || std::any_of(listing.Value().entries.begin(), listing.Value().entries.end(),
+                                                          [&](const FolderEntry& e) {
+                                                              return e.name == name && e.kind == FolderEntry::Kind::Folder;
+                                                          });
+        MsgBox(name.empty() ? FolderDidNotAnswer(folder) : isFolder ? FolderDidNotAnswer(path) : FileDidNotAnswer(path),
+               vbExclamation);
+        return true;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QLineEdit* edit_ = nullptr;
+    QLineEdit* trial_ = nullptr;
+};
+
+// Qt's file dialog reads folders on a thread of its own (that of its
+// file-system model), which a file system that does not answer holds: a
+// folder shown or completed in the dialog that holds a mount point whose
+// file system does not answer keeps that thread waiting. Destroying the
+// dialog waits for that thread, so a dialog that has closed is put away
+// hidden instead, without its owner and its callers' handlers, and is
+// destroyed once that thread has read one more folder (a small one of the
+// kernel's, which always answers): one whose thread stays held is never
+// destroyed, and no window waits for it.
+class PutAwayWhenDone {
+public:
+    explicit PutAwayWhenDone(QFileDialog& dialog) : dialog_(dialog) {}
+    ~PutAwayWhenDone() {
+        QFileDialog* dialog = &dialog_;
+        dialog->hide();
+        dialog->disconnect();
+        dialog->setParent(nullptr, dialog->windowFlags());
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QString probe = QStringLiteral("/proc/sys/fs/inotify");
+        if (!files || !QFileInfo(probe).isDir()) {
+            delete dialog;
+            return;
+        }
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [dialog, probe](const QString& path) {
+            if (path == probe) dialog->deleteLater();
+        });
+        files->setRootPath(probe);
+    }
+    PutAwayWhenDone(const PutAwayWhenDone&) = delete;
+    PutAwayWhenDone& operator=(const PutAwayWhenDone&) = delete;
+
+private:
+    QFileDialog& dialog_;
+};
+
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
 // own way) with the name-only icons, and shows whole texts in its list:
 // each column of the detail view is as wide as its longest entry or its
@@ -338,6 +443,7 @@ void SetUpQtFileDialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(SharedIconProvider());
     new EscapeThroughUnaskedCompletion(dlg);
+    new TypedPathsWithin(dlg);
     if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -396,13 +502,15 @@ FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names, const std:
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
     if (r.save) {
-        QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+        QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+        const PutAwayWhenDone away(dlg);
         QStringList names = SetUpFileDialog(dlg, r);
         if (dlg.exec() != QDialog::Accepted) return {};
         return AnswerOf(dlg, names);
     }
     // An open dialog lists every file, whatever bytes its name holds.
-    forms::OpenFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+    const PutAwayWhenDone away(dlg);
     QStringList names = SetUpFileDialog(dlg, r);
     dlg.ListNamesOfAnyBytes();
     if (dlg.exec() != QDialog::Accepted) return {};
@@ -506,7 +614,8 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 }
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
-    QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    const PutAwayWhenDone away(dlg);
     SetUpQtFileDialog(dlg);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
@@ -552,7 +661,8 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
     r.save = false;
     // Qt's own dialog (SetUpFileDialog): the platform's native one has no
     // room for a panel.
-    forms::OpenFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
+    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(nullptr, ToQ(r.title), ToQ(r.initialDir));
+    const PutAwayWhenDone away(dlg);
     QStringList names = SetUpFileDialog(dlg, r);
     dlg.ListNamesOfAnyBytes();
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/answer_within.h"
 #include "platform/paths.h"
 
 namespace pix::forms {
@@ -150,14 +151,22 @@ private:
     }
 
     // The files of `folder` whose names are not UTF-8 and that the model's
-    // file-type patterns and hidden-file setting would show.
+    // file-type patterns and hidden-file setting would show, read off the
+    // window's thread within the limit (none from a folder that does not
+    // answer).
     static std::vector<ByteName> Read(const std::string& folder, const QFileSystemModel& files) {
-        std::vector<ByteName> out;
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) return out;
         std::vector<std::string> patterns;
         for (const QString& p : files.nameFilters()) patterns.push_back(p.toStdString());
         const bool hidden = files.filter().testFlag(QDir::Hidden);
+        Known<std::vector<ByteName>> read = AnswerWithin<std::vector<ByteName>>(
+            {"listing of " + folder, [folder, patterns, hidden] { return ReadNow(folder, patterns, hidden); }});
+        return read.IsKnown() ? std::move(read.Value()) : std::vector<ByteName>();
+    }
+    static std::vector<ByteName> ReadNow(const std::string& folder, const std::vector<std::string>& patterns,
+                                         bool hidden) {
+        std::vector<ByteName> out;
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return out;
         // A folder of millions of names is read once, and only so many of
         // them are listed.
         constexpr size_t kMaxListed = 10000;

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QThread>
 
+#include "platform/answer_within.h"
 #include "platform/clipboard.h"
 #include "platform/forms/forms.h"
 #include "platform/imagecodec.h"
@@ -44,6 +46,15 @@ void InstallQtServices() {
     // Pending events run through the form run time's guarded pump: a call
     // made while another runs returns at once.
     forms::InstallEventPump();
+    // While a look at a file system is out, the windows' thread keeps
+    // repainting and its timers run; user input and a later copy's
+    // hand-over wait until the look is over.
+    SetAnswerWait([] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        return true;
+    });
     SetLibraryFolderProbe([] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString(); });
 }
 

@@ -8,6 +8,7 @@
 //   - the system clipboard,
 //   - the probe of the primary screen,
 //   - the event pump behind DoEvents,
+//   - the wait of a look at a file system (platform/answer_within.h),
 //   - the system library folder (Qt's library folder).
 #pragma once
 

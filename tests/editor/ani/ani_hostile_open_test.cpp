@@ -265,7 +265,7 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
              driver.Click("cmdExit");
              return box;
          },
-         path + "\r\n\r\nFailed to open file\r\n" + sentence(unread)},
+         path + "\r\n\r\nFailed to open file.\r\n" + sentence(unread)},
         {"the multi-item manager's choice of a cursor group",
          [&] {
              gDialogMode = 5;
@@ -281,7 +281,7 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
              gDialogText.clear();
              return box;
          },
-         path + "\r\n\r\nFailed to open file\r\n" + sentence(unread)},
+         path + "\r\n\r\nFailed to open file.\r\n" + sentence(unread)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

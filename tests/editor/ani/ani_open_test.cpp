@@ -153,7 +153,7 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     const AniOpenResult r = OpenAniFrames(path, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.resetScreen);
-    EXPECT_EQ(r.message, path + "\r\n\r\nFailed to retrieve one or more frames\r\nFrame 3 holds no image that can be drawn.");
+    EXPECT_EQ(r.message, path + "\r\n\r\nFailed to retrieve one or more frames.\r\nFrame 3 holds no image that can be drawn.");
     EXPECT_EQ(r.store.FrameCount(), 0);
 }
 
@@ -171,7 +171,7 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
     } cases[] = {
         // The frames are there, their display rates are not.
         {"no anih chunk", anitest::AniDamage::NoHeader, "Failed to read jiffies info of file.",
-         "<path>\r\n\r\nFailed to retrieve one or more frames\r\nThe file has no animation header.", true},
+         "<path>\r\n\r\nFailed to retrieve one or more frames.\r\nThe file has no animation header.", true},
         // Frame 1 is whole and counts the groups, but the file does not load.
         {"cut inside frame 2", anitest::AniDamage::CutInFrame2, "",
          "<path>\r\n\r\nFailed to open file.\r\nThe list of frames (<size> bytes) runs past the end of the file.", false},
@@ -193,7 +193,7 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
         ASSERT_TRUE(testtools::WriteBytes(path, bytes));
         const AniOpenResult r = OpenAniFrames(path, 0);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.notice, c.notice.empty() ? "" : path + "\r\n" + c.notice);
+        EXPECT_EQ(r.notice, c.notice.empty() ? "" : path + "\r\n\r\n" + c.notice);
         std::string message = c.message;
         if (message.rfind("<path>", 0) == 0) message = path + message.substr(6);
         if (const size_t at = message.find("<size>"); at != std::string::npos)

@@ -11,6 +11,8 @@
 #include "animation/ani_format.h"
 #include "editor/ani/ani_save.h"
 #include "iconfile/ico_reader.h"
+#include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "support/pixbuf_ani.h"
 #include "support/testtools.h"
 #include "ani_test_pictures.h"
@@ -93,7 +95,11 @@ TEST(AniSave, RefusalsLeaveAnExistingTargetAlone) {
         c.make(s);
         const pix::BoxStatus r = SaveAniFrames(s, target, "", "");
         EXPECT_EQ(r.ok(), c.ok) << c.name;
-        EXPECT_EQ(r.ok() ? "" : r.error().message, c.message) << c.name;
+        // A refusal names the file, then the warning, then why.
+        if (!c.ok) {
+            EXPECT_EQ(r.error().message.rfind(pix::ShownPath(target) + "\r\n\r\n" + c.message + "\r\n", 0), 0u)
+                << c.name << ": " << r.error().message;
+        }
         if (!c.ok) { EXPECT_EQ(testtools::ReadBytes(target), old) << c.name; }
         // Nothing is left beside the target.
         size_t files = 0;
@@ -119,7 +125,7 @@ TEST(AniSave, ATargetThatCannotBeWrittenGivesItsReason) {
         std::string message;  // how the box begins
     } cases[] = {
         {"an existing read-only file", readOnly, "File " + readOnly + " exists and which is read only.\r\n"},
-        {"a folder that is not there", noFolder, "Failed to save this ANI file.\r\n"},
+        {"a folder that is not there", noFolder, noFolder + "\r\n\r\nFailed to save this ANI file.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +135,7 @@ TEST(AniSave, ATargetThatCannotBeWrittenGivesItsReason) {
         EXPECT_FALSE(r.reason().empty());
         // The reason follows on a line of its own.
         if (r.error().message.size() > c.message.size()) {
-            EXPECT_EQ(r.error().message.substr(c.message.size()), r.reason());
+            EXPECT_EQ(r.error().message.substr(c.message.size()), pix::ReasonSentence(r.reason()));
         }
     }
     EXPECT_EQ(testtools::ReadBytes(readOnly), old);

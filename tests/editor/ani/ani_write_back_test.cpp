@@ -226,7 +226,8 @@ TEST(AniWriteBack, AYesWritesOverTheFileAsItWasWhenAsked) {
         EXPECT_EQ(asked, 1);
         if (writtenWhileAsked) {
             ASSERT_FALSE(saved.ok());
-            EXPECT_EQ(saved.error().message.rfind("Failed to save this ANI file.\r\n", 0), 0u) << saved.error().message;
+            EXPECT_EQ(saved.error().message.rfind(path + "\r\n\r\nFailed to save this ANI file.\r\n", 0), 0u)
+                << saved.error().message;
             EXPECT_EQ(anitest::ReadAll(path), again) << "the later write stays";
         } else {
             ASSERT_TRUE(saved.ok()) << saved.error().message;

@@ -5,14 +5,18 @@
 // nothing and goes its way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "support/ani_damage.h"
 #include "support/ani_screen_tools.h"
+#include "support/anitools.h"
 #include "support/msgbox_script.h"
 #include "support/program_with_icons.h"
 
@@ -29,6 +33,7 @@ class MainWindowAniClose : public roadtest::ProgramWithIcons {
 public:
     MainWindowAniClose() : ProgramWithIcons("ani-close") {}
     using ProgramWithIcons::D;
+    using ProgramWithIcons::Drop;
     using ProgramWithIcons::Open;
     using ProgramWithIcons::W;
     const std::string& Ani() const { return ani_; }
@@ -275,6 +280,116 @@ TEST_F(MainWindowAniClose, UnsavedIsReadFromTheFramesThemselves) {
     }
     EXPECT_FALSE(W().GetAniModified());
     anitest::CloseScreen(D(), false);
+}
+
+// File > Open lists animated cursors among its kinds of file, and one
+// chosen there opens on the animated-cursor screen.
+TEST_F(MainWindowAniClose, FileOpenOffersAnimatedCursors) {
+    if (IsSkipped()) return;
+    using Filter = std::pair<std::string, std::string>;
+    DialogScript files{DialogAnswer::FileChosen(other_)};
+    D().Menu("mnuFileSub", 1).PerformClick();
+    ASSERT_TRUE(files.done());
+    ASSERT_EQ(files.fileRequests.size(), 1u);
+    const std::vector<Filter>& kinds = files.fileRequests[0].filters;
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), Filter("Animated cursor files (*.ani)", "*.ani")), kinds.end());
+    EXPECT_EQ(kinds.front(), Filter("Icon/cursor files (*.ico, *.cur)", "*.ico;*.cur"));
+    ExpectOther();
+    anitest::CloseScreen(D(), false);
+}
+
+// An open that fails after Yes to the frames question (the group choice
+// aborted, a file that cannot be read whole) keeps the animation on the
+// screen as it was, on every road that opens a file into the screen; on a
+// screen that held nothing, the screen is closed again.
+TEST_F(MainWindowAniClose, AFailedOpenKeepsTheAnimationOnEveryRoad) {
+    if (IsSkipped()) return;
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    const std::string grouped = (dir_ / "two groups.ani").string();
+    ASSERT_TRUE(anitest::MakeGroupedAni(dir_, grouped, 3, {32, 48}));
+    const pix::Bytes whole = testtools::ReadBytes(other_);
+    const std::string cutInFrame2 = (dir_ / "cut in frame 2.ani").string();
+    const std::string cutInFrame1 = (dir_ / "cut in frame 1.ani").string();
+    ASSERT_TRUE(testtools::WriteBytes(cutInFrame2, anitest::DamagedAni(whole, anitest::AniDamage::CutInFrame2)));
+    ASSERT_TRUE(testtools::WriteBytes(cutInFrame1, anitest::DamagedAni(whole, anitest::AniDamage::CutInFrame1)));
+    struct Failure {
+        const char* name;
+        std::string file;
+        bool groupChoice;  // the group choice comes up, and is aborted
+    };
+    const Failure failures[] = {
+        {"Abort in the group choice", grouped, true},
+        {"a file cut short in its second frame", cutInFrame2, false},
+        {"a file cut short in its first frame", cutInFrame1, false},
+    };
+    struct OpenRoad {
+        const char* name;
+        std::function<void(MainWindowAniClose&, const std::string&)> take;
+    };
+    const OpenRoad roads[] = {
+        {"a later copy's hand-over", [](MainWindowAniClose& t, const std::string& p) { t.W().HandOverCommandLine(p); }},
+        {"the command line's road", [](MainWindowAniClose& t, const std::string& p) { t.W().OpenFileByPath(p); }},
+        {"the recent list",
+         [](MainWindowAniClose& t, const std::string& p) {
+             t.W().AddToAniFileHistory(p);
+             t.D().Menu("mnuANIcursorFileHistory", 1).PerformClick();
+         }},
+        {"File > Open", [](MainWindowAniClose& t, const std::string& p) { t.Open(p); }},
+        {"a drop on a container", [](MainWindowAniClose& t, const std::string& p) { t.Drop(5, p); }},
+        {"the screen's Open",
+         [](MainWindowAniClose& t, const std::string& p) {
+             DialogScript files{DialogAnswer::FileChosen(p)};
+             t.Cmd(5).PerformClick();
+             EXPECT_TRUE(files.done());
+         }},
+    };
+    for (const OpenRoad& road : roads)
+        for (const Failure& failure : failures)
+            for (const bool held : {true, false}) {
+                SCOPED_TRACE(std::string(road.name) + ", " + failure.name +
+                             (held ? ", an animation with unsaved frames" : ", nothing on the screen"));
+                // The screen's own Open needs the screen.
+                if (!held && std::string(road.name) == "the screen's Open") continue;
+                if (held) OpenAnimation(true);
+                const auto framesBefore = W().GetAniFrames().AniFrameImages;
+                const auto recordsBefore = W().GetAniFrames().AniFrameRecords;
+                bool groupChoice = false;
+                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                    groupChoice = true;
+                    dynamic_cast<frmWyIconMulti&>(f).cmdClose[2].PerformClick();
+                });
+                std::vector<std::string> shown;
+                const pix::MsgBoxHandler saved = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+                    shown.push_back(r.prompt);
+                    return r.prompt.find(kFramesQuestion) != std::string::npos ? vbYes : vbOK;
+                });
+                road.take(*this, failure.file);
+                pix::SetMsgBoxHandler(saved);
+                pix::forms::OnNextModalShow({});
+                EXPECT_EQ(groupChoice, failure.groupChoice);
+                // The frames question first; a file that cannot be read
+                // says so last, naming it (an aborted choice says nothing).
+                ASSERT_EQ(shown.empty(), !held && failure.groupChoice);
+                if (held) EXPECT_NE(shown[0].find(kFramesQuestion), std::string::npos) << shown[0];
+                if (!failure.groupChoice) {
+                    EXPECT_NE(shown.back().find(pix::ShownPath(failure.file)), std::string::npos) << shown.back();
+                }
+                if (held) {
+                    // The animation stays as it was: its file, frames and
+                    // records, still unsaved, and on the screen.
+                    EXPECT_TRUE(Screen().Visible());
+                    EXPECT_EQ(W().GetAniFilePath(), ani_);
+                    EXPECT_EQ(W().GetAniFrames().AniFrameImages, framesBefore);
+                    EXPECT_EQ(W().GetAniFrames().FrameCount(), 2);
+                    EXPECT_EQ(W().GetAniFrames().AniFrameRecords.size(), recordsBefore.size());
+                    EXPECT_TRUE(W().GetAniModified());
+                    EXPECT_EQ(W().AniTitleShown(), "colours.ani");
+                    anitest::CloseScreen(D(), true);
+                } else {
+                    ExpectClosed();
+                }
+                ASSERT_FALSE(Screen().Visible());
+            }
 }
 
 }  // namespace aniclose

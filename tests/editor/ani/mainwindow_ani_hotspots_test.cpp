@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "animation/ani_format.h"
 #include "support/ani_screen_tools.h"
 #include "support/anitools.h"
 #include "support/msgbox_script.h"
@@ -105,6 +106,108 @@ TEST_F(MainWindowAniHotSpots, KeptFramesKeepTheirOwnHotSpotsWhenFramesAreAddedOr
         EXPECT_EQ(SavedHotSpots(saved), c.saved);
         anitest::CloseScreen(D(), W().GetAniModified());
     }
+}
+
+// The hot-spot lists show the selected frame's own hot spot; a Set that
+// gives one hot spot (or one rate) to frames that have their own says which
+// frames have which and defaults to No; No keeps each frame's, Yes gives
+// every frame the one chosen. Read back from the saved bytes.
+TEST_F(MainWindowAniHotSpots, SetOverFramesOfTheirOwnSaysSoAndDefaultsToNo) {
+    if (IsSkipped()) return;
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    const std::string source = (dir_ / "own spots.ani").string();
+    ASSERT_TRUE(MakeAnimation(source));
+    auto& xs = D().Control<pix::forms::ComboBox>("cboANI", 1);
+    auto& ys = D().Control<pix::forms::ComboBox>("cboANI", 2);
+    auto& rates = D().Control<pix::forms::ComboBox>("cboANI", 0);
+    const auto rateOf = [](const std::string& ani) {
+        ani::AniLayout layout;
+        EXPECT_TRUE(ani::ParseAni(anitest::ReadAll(ani), layout));
+        return layout.rates;
+    };
+    struct Case {
+        const char* name;
+        int command;  // 9 the hot spot, 8 the rate of every frame
+        int answer;
+        std::vector<std::string> says;  // "" none: the plain question, Yes its default
+        HotSpots spots;                 // saved
+        std::vector<uint32_t> rates;    // saved
+    };
+    const std::vector<uint32_t> ownRates = {6, 20, 6};
+    const Case cases[] = {
+        {"the hot spot, No", 9, vbNo,
+         {"Reset hotspot [x, y] position for frames?", "frame 1 at [5, 6]", "frame 2 at [3, 4]", "frame 3 at [10, 11]",
+          "Yes gives all 3 frames [7, 4], in place of their own."},
+         kMade, ownRates},
+        {"the hot spot, Yes", 9, vbYes, {"frame 2 at [3, 4]"}, {{7, 4}, {7, 4}, {7, 4}}, ownRates},
+        {"the rate, No", 8, vbNo,
+         {"Reset speed interval(s) for frame(s)?", "frames 1 and 3 at 6 jiffies", "frame 2 at 20 jiffies",
+          "Yes gives all 3 frames 9 jiffies, in place of their own."},
+         kMade, ownRates},
+        {"the rate, Yes", 8, vbYes, {"frame 2 at 20 jiffies"}, kMade, {9, 9, 9}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            MsgBoxScript quiet;
+            W().OpenFileByPath(source);
+        }
+        ASSERT_EQ(W().GetAniFrames().FrameCount(), 3);
+        anitest::SetFrameJiffies(D(), 2, 20);
+        // Each frame chosen on the film shows its own hot spot in the lists.
+        for (int f = 3; f >= 1; --f) {
+            D().ClickAt("picFilm", 30, 50 * (f - 1) + 25);
+            EXPECT_EQ(xs.Text(), std::to_string(kMade[f - 1].first)) << "frame " << f;
+            EXPECT_EQ(ys.Text(), std::to_string(kMade[f - 1].second)) << "frame " << f;
+        }
+        // Frame 2: x 7 (its y 4 stays), a rate of 9 for every frame.
+        D().ClickAt("picFilm", 30, 50 + 25);
+        xs.SetListIndex(7);
+        D().Control<pix::forms::CheckBox>("ckbJIFSinglely").SetValue(0);
+        rates.SetListIndex(8);
+        {
+            MsgBoxScript boxes({{c.command == 9 ? "Reset hotspot" : "Reset speed", c.answer}});
+            if (c.answer == vbYes) boxes.expect({c.command == 9 ? "Hotspot set for all frames" : "Jiffies set for all frames", vbOK});
+            Cmd(c.command).PerformClick();
+            EXPECT_TRUE(boxes.done());
+            ASSERT_FALSE(boxes.shown().empty());
+            const pix::ShownBox& q = boxes.shown()[0];
+            for (const std::string& part : c.says) EXPECT_NE(q.prompt.find(part), std::string::npos) << q.prompt;
+            EXPECT_EQ(q.buttons & vbDefaultButton2, vbDefaultButton2) << "No is the default";
+        }
+        // No: the lists show frame 2's own hot spot again.
+        if (c.command == 9 && c.answer == vbNo) {
+            EXPECT_EQ(xs.Text(), "3");
+            EXPECT_EQ(ys.Text(), "4");
+        }
+        const std::string saved = (dir_ / ("set" + std::to_string(++n) + ".ani")).string();
+        {
+            MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to ", vbOK}});
+            DialogScript files({DialogAnswer::FileChosen(saved)});
+            Cmd(6).PerformClick();
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(SavedHotSpots(saved), c.spots);
+        EXPECT_EQ(rateOf(saved), c.rates);
+        anitest::CloseScreen(D(), W().GetAniModified());
+    }
+    // Frames of one hot spot: the plain question, Yes its default.
+    {
+        MsgBoxScript quiet;
+        W().OpenFileByPath((dir_ / "set2.ani").string());
+    }
+    xs.SetListIndex(1);
+    {
+        MsgBoxScript boxes({{"Reset hotspot [x, y] position for frames?", vbYes}, {"Hotspot set for all frames", vbOK}});
+        Cmd(9).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown()[0].prompt, "Reset hotspot [x, y] position for frames?");
+        EXPECT_EQ(boxes.shown()[0].buttons & vbDefaultButton2, 0);
+    }
+    EXPECT_EQ(W().GetAniFrames().AniFrameRecords[2].HotSpotX, 1);
+    anitest::CloseScreen(D(), W().GetAniModified());
 }
 
 }  // namespace anihotspots

@@ -150,8 +150,8 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
     const uint32_t frameList = anitest::FrameListSize(good);
 
     // The screen's boxes and the dialog's name the file first.
-    const std::string kRetrieve = "<path>\r\n\r\nFailed to retrieve one or more frames\r\n";
-    const std::string kDialogOpen = "<path>\r\n\r\nFailed to open file\r\n";
+    const std::string kRetrieve = "<path>\r\n\r\nFailed to retrieve one or more frames.\r\n";
+    const std::string kDialogOpen = "<path>\r\n\r\nFailed to open file.\r\n";
     // The screen's refusal when the first frame gives no cursor group.
     const std::string kNoGroup = "<path>\r\n\r\nFailed to open file.\r\n";
     auto both = [&](const char* name, Bytes file, const std::string& why) {
@@ -160,12 +160,12 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
     const std::string cutFrames = "The list of frames (" + std::to_string(frameList) +
                                   " bytes) runs past the end of the data its header gives (" +
                                   std::to_string(good.size() - 8 - 200) + " bytes after the first 8; the file holds " +
-                                  std::to_string(good.size() - 8) + " bytes)";
+                                  std::to_string(good.size() - 8) + " bytes).";
     const Case cases[] = {
         // Files that give no cursor group: refused by both windows with the reason.
         both("an empty file", {}, "The file is empty."),
         both("a cursor file, not an animated one", bmp.cur[0],
-             "The file does not begin as an animated cursor file does (it begins with the bytes 00 00 02 00)"),
+             "The file does not begin as an animated cursor file does (it begins with the bytes 00 00 02 00)."),
         both("a RIFF form of another type", wave, "The file holds another kind of data (\"WAVE\"), not an animated cursor."),
         both("no frame list", riff({}), "The file holds no list of frames."),
         both("a frame list without frames", riff({anitest::List("fram", {})}), "The list of frames holds none."),
@@ -177,7 +177,7 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
         both("a raw PNG as the frame chunk", riff({anitest::List("fram", {anitest::Chunk("icon", other.png)})}),
              "Frame 1 is a PNG picture, not an icon or cursor file."),
         both("a frame chunk that is no icon directory", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 7, 0, 1, 0})})}),
-             "Frame 1 is not an icon or cursor file (its directory gives type 7)"),
+             "Frame 1 is not an icon or cursor file (its directory gives type 7)."),
         both("a frame whose directory is longer than the frame", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 2, 0, 3, 0, 32, 32})})}),
              "Frame 1 lists 3 images, more than its 8 bytes hold."),
         both("a frame of 16 x 16 and 24 x 24 images", riff({anitest::List("fram", {anitest::Chunk("icon", other.smallSizes)})}),
@@ -215,7 +215,7 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
          {10, 20, 30}, "", {kBlueFrame, kRedFrame, kGreenFrame}},
         // A save would lose the blue frame, which no step shows.
         {"a frame that no step shows", Animation(bmp, 2, {}, {0, 1}),
-         kRetrieve + "Frame 3 of 3 is shown in no step of the animation (the header gives 2 steps)", {}, {}, "",
+         kRetrieve + "Frame 3 of 3 is shown in no step of the animation (the header gives 2 steps).", {}, {}, "",
          {kRedFrame, kGreenFrame}, "Total frames:  3   Steps:  2"},
     };
 

@@ -487,8 +487,8 @@ TEST(MainWindowAniScreen, DamagedAnimationsAreRefusedWithWhatFailed) {
         std::vector<std::string> boxes;  // "<path>" stands for the file's path
     } cases[] = {
         {"no anih chunk", anitest::AniDamage::NoHeader,
-         {"<path>\r\nFailed to read jiffies info of file.",
-          "<path>\r\n\r\nFailed to retrieve one or more frames\r\nThe file has no animation header."}},
+         {"<path>\r\n\r\nFailed to read jiffies info of file.",
+          "<path>\r\n\r\nFailed to retrieve one or more frames.\r\nThe file has no animation header."}},
         {"cut inside frame 2", anitest::AniDamage::CutInFrame2,
          {"<path>\r\n\r\nFailed to open file.\r\nThe list of frames (<size> bytes) runs past the end of the file."}},
         {"cut inside the header", anitest::AniDamage::CutInHeader,
@@ -897,11 +897,11 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         std::string box;  // after the path
     } cases[] = {
         {"junk.ico", "\r\n\r\nInvalid icon/cursor file.\r\nThe file does not begin as an icon or cursor file does.\r\n\r\n"},
-        {"small.ico", "\r\n\r\nSize not of current ANI size\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
-        {"small.cur", "\r\nInvalid cursor file\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
-        {"big.cur", "\r\n\r\nSize not of current ANI size\r\nIts image is 48 x 48 pixels, the frames 32 x 32."},
-        {"icon.cur", "\r\nInvalid cursor file\r\nThe file is an icon, not a cursor."},
-        {"far.cur", "\r\nInvalid cursor file\r\nIts hotspot (40, 3) lies outside its 32 x 32 image."},
+        {"small.ico", "\r\n\r\nSize not of current ANI size.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
+        {"small.cur", "\r\n\r\nInvalid cursor file.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
+        {"big.cur", "\r\n\r\nSize not of current ANI size.\r\nIts image is 48 x 48 pixels, the frames 32 x 32."},
+        {"icon.cur", "\r\n\r\nInvalid cursor file.\r\nThe file is an icon, not a cursor."},
+        {"far.cur", "\r\n\r\nInvalid cursor file.\r\nIts hotspot (40, 3) lies outside its 32 x 32 image."},
     };
     a.ShowScreen();
     a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames

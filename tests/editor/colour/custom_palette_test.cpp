@@ -85,10 +85,11 @@ TEST_F(CustomPaletteFiles, RefusedFilesChangeNothing) {
         std::string text;
     } cases[] = {
         {"lower-case magic", "jasc-pal\r\n0100\r\n1\r\n1 2 3\r\n"},
-        {"version with a blank", "JASC-PAL\r\n0100 \r\n1\r\n1 2 3\r\n"},
+        {"another version", "JASC-PAL\r\n0200\r\n1\r\n1 2 3\r\n"},
         {"count 0", "JASC-PAL\r\n0100\r\n0\r\n1 2 3\r\n"},
         {"count 257", "JASC-PAL\r\n0100\r\n257\r\n1 2 3\r\n"},
-        {"LF lines, version with a blank", "JASC-PAL\n0100 \n1\n1 2 3\n"},
+        {"LF lines, fewer colours than declared", "JASC-PAL\n0100\n2\n1 2 3\n"},
+        {"a line of two numbers", "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5\r\n"},
         {"CR lines, lower-case magic", "jasc-pal\r0100\r1\r1 2 3\r"},
         {"a part that is not a number", "JASC-PAL\r\n0100\r\n1\r\n1 x 3\r\n"},
         {"empty", ""},

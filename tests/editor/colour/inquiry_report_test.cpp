@@ -309,8 +309,8 @@ TEST(InquiryReport, MenuItems) {
 }
 
 TEST(InquiryReport, Messages) {
-    EXPECT_EQ(HeaderFileMissingMessage("/a/b.ico"), "/a/b.ico\r\nfile not found.");
-    EXPECT_EQ(MultiItemFileMissingMessage("/a/b.ico"), "/a/b.ico\r\nfile can no longer be found!");
+    EXPECT_EQ(HeaderFileMissingMessage("/a/b.ico"), "/a/b.ico\r\n\r\nFile not found.");
+    EXPECT_EQ(MultiItemFileMissingMessage("/a/b.ico"), "/a/b.ico\r\n\r\nThe file can no longer be found.");
     EXPECT_EQ(LoadSalvagedQuestion("/t/s.ico"), "Load salvaged file /t/s.ico?");
 }
 

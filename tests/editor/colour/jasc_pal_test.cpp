@@ -55,8 +55,7 @@ TEST(JascPal, Refusals) {
     const Case cases[] = {
         {"empty file", "", "the file is empty"},
         {"lower-case magic", "jasc-pal\r\n0100\r\n256\r\n" + Entries(256), first.c_str()},
-        {"version with a trailing blank", "JASC-PAL\r\n0100 \r\n256\r\n" + Entries(256),
-         "the second line is not \"0100\""},
+        {"another version", "JASC-PAL\r\n0200\r\n256\r\n" + Entries(256), "the second line is not \"0100\""},
         {"count 0", Header("0") + Entries(16), third.c_str()},
         {"count 257", Header("257") + Entries(256), third.c_str()},
         {"count as text", Header("many") + Entries(16), third.c_str()},
@@ -127,7 +126,7 @@ TEST(JascPal, EntryPartsOutsideTheColourRange) {
         {"a value beyond the integer range", "2551000051 0 2", false, {}},
     };
     for (const Case& c : cases) {
-        auto r = Read(Header() + "1 2 3\r\n" + c.line + "\r\n");
+        auto r = Read(Header("2") + "1 2 3\r\n" + c.line + "\r\n");
         ASSERT_EQ(r.ok(), c.read) << c.name;
         if (c.read)
             EXPECT_EQ((*r)[1], c.entry1) << c.name;
@@ -150,17 +149,71 @@ TEST(JascPal, EntriesFollowTheLinesNotTheCount) {
     EXPECT_TRUE(Read(Header() + Entries(256) + "999 999 999\r\n").ok());
 }
 
-TEST(JascPal, MalformedEntryLinesAreSkippedInPlace) {
-    auto r = Read(Header() + "1 2 3\r\n10  20 30\r\n4 5 6\r\n 7 8 9\r\n1 2\r\n9 9 9 9\r\n12.5 13.5 0\r\n7 7 7");
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ((*r)[0], (std::array<int16_t, 3>{1, 2, 3}));
-    EXPECT_EQ((*r)[1], (std::array<int16_t, 3>{0, 0, 0})) << "double blank";
-    EXPECT_EQ((*r)[2], (std::array<int16_t, 3>{4, 5, 6}));
-    EXPECT_EQ((*r)[3], (std::array<int16_t, 3>{0, 0, 0})) << "leading blank";
-    EXPECT_EQ((*r)[4], (std::array<int16_t, 3>{0, 0, 0})) << "two parts";
-    EXPECT_EQ((*r)[5], (std::array<int16_t, 3>{0, 0, 0})) << "four parts";
-    EXPECT_EQ((*r)[6], (std::array<int16_t, 3>{12, 14, 0})) << "halves to even";
-    EXPECT_EQ((*r)[7], (std::array<int16_t, 3>{0, 0, 0})) << "last line without CR LF";
+// Files as people and other programs write them: each is read as the four
+// colours it plainly holds, and the entries after them stay black.
+TEST(JascPal, ShapesReadAsMeant) {
+    const std::array<std::array<int16_t, 3>, 4> colours = {{{1, 2, 3}, {255, 128, 0}, {10, 20, 30}, {0, 0, 255}}};
+    const std::string crlf = "JASC-PAL\r\n0100\r\n4\r\n1 2 3\r\n255 128 0\r\n10 20 30\r\n0 0 255\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"as the program writes it", crlf},
+        {"three digits each", "JASC-PAL\r\n0100\r\n4\r\n001 002 003\r\n255 128 000\r\n010 020 030\r\n000 000 255\r\n"},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + crlf},
+        {"blanks after the header lines", "JASC-PAL \r\n0100\t\r\n4  \r\n1 2 3\r\n255 128 0\r\n10 20 30\r\n0 0 255\r\n"},
+        {"a blank at the end of entries", "JASC-PAL\r\n0100\r\n4\r\n1 2 3 \r\n255 128 0 \r\n10 20 30 \r\n0 0 255 \r\n"},
+        {"tabs", "JASC-PAL\r\n0100\r\n4\r\n1\t2\t3\r\n255\t128\t0\r\n10\t20\t30\r\n0\t0\t255\r\n"},
+        {"two blanks and leading blanks", "JASC-PAL\n0100\n4\n1  2  3\n  255 128 0\n10 \t20 30\n 0 0  255\n"},
+        {"no line end after the last entry", crlf.substr(0, crlf.size() - 2)},
+        {"LF, no line end after the last entry", "JASC-PAL\n0100\n4\n1 2 3\n255 128 0\n10 20 30\n0 0 255"},
+        {"empty lines after the last entry", crlf + "\r\n \r\n\r\n"},
+        {"a mark, CR line ends and tabs", "\xEF\xBB\xBFJASC-PAL\r0100\r4\r1\t2\t3\r255 128\t0\r10 20 30\r0 0 255\r"},
+        {"a count of fewer colours than held", "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n255 128 0\r\n10 20 30\r\n0 0 255\r\n"},
+        {"halves rounded to even", "JASC-PAL\r\n0100\r\n4\r\n1 2.5 3\r\n255.4 127.5 0.4\r\n10 20 30\r\n0 0 255\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = Read(c.text);
+        ASSERT_TRUE(r.ok()) << r.reason();
+        for (size_t e = 0; e < 4; ++e) EXPECT_EQ((*r)[e], colours[e]) << "entry " << e;
+        for (size_t e = 4; e < 256; ++e) ASSERT_EQ((*r)[e], (std::array<int16_t, 3>{0, 0, 0})) << "entry " << e;
+    }
+}
+
+// A file that lost colours, or holds a line that is no colour, is refused
+// with the line and why, rather than read with black in their place.
+TEST(JascPal, LinesThatAreNoColourAreSaid) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"256 declared, 125 held", Header() + Entries(125),
+         "the third line declares 256 colors, but the file holds 125 (lines 4 to 128)"},
+        {"cut inside the header's count", Header("16"), "the third line declares 16 colors, but the file holds 0"},
+        {"two numbers", Header("3") + "1 2 3\r\n4 5\r\n7 8 9\r\n",
+         "line 5 (\"4 5\") is not three numbers (red, green and blue)"},
+        {"four numbers", Header("3") + "1 2 3\r\n4 5 6 7\r\n7 8 9\r\n",
+         "line 5 (\"4 5 6 7\") is not three numbers (red, green and blue)"},
+        {"a word", Header("3") + "1 2 3\r\n4 5 6\r\nred green blue\r\n",
+         "line 6 (\"red green blue\") is not three numbers (red, green and blue)"},
+        {"commas", Header("1") + "4,5,6\r\n", "line 4 (\"4,5,6\") is not three numbers (red, green and blue)"},
+        {"an empty line between colours", Header("3") + "1 2 3\r\n\r\n7 8 9\r\n",
+         "line 5 is empty where a color (red, green and blue) was expected"},
+        {"beyond 16 bits", Header("1") + "32768 0 0\r\n", "line 4 (\"32768 0 0\") holds a number beyond -32768 to 32767"},
+        {"a line too long to quote", Header("1") + std::string(50, '7') + "\r\n",
+         "line 4 is not three numbers (red, green and blue)"},
+        {"bytes that are not text", Header("1") + "1 \x01 3\r\n", "line 4 is not three numbers (red, green and blue)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = Read(c.text);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.reason(), c.why);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -292,6 +293,23 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
         pix::MsgBoxScript boxes({{"File format not recognized", vbOK}});
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
+
+    // A palette that lost colours is said, file and line, and not loaded.
+    const std::string cut = s.path("cut.pal");
+    std::string text125 = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (int i = 0; i < 125; ++i) text125 += "1 2 3\r\n";
+    svc::WriteText(cut, text125);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(cut)});
+        pix::MsgBoxScript boxes({{"cut.pal", vbOK}});
+        d.Click("imgPalette_PAL(0)");
+        ASSERT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown()[0].prompt, pix::ShownPath(cut) +
+                                               "\r\n\r\nThe palette was not loaded.\r\nThe third line declares 256 colors, "
+                                               "but the file holds 125 (lines 4 to 128).");
     }
     EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");

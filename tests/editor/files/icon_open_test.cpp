@@ -4,10 +4,13 @@
 // a failed decode leaving gAlphaValues as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "bitmap/basWyMain.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_item_entry.h"
 #include "editor/model/kept_file.h"
+#include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
@@ -157,26 +160,51 @@ TEST_F(IconOpen, CursorLoaderTakesTheHotSpotFromTheEntry) {
     EXPECT_FALSE(DecodeCursorFile(i.string(), true, none).ok());
 }
 
-// An icon with a great deal after its item: the open reads the item, not
-// what follows it, and keeps the file as the container's later looks read
-// it (its length, header, directory and item).
-TEST_F(IconOpen, TrailingBytesAreNotRead) {
+// An icon with a great deal after its item, or before it: the open reads
+// the header, the directory and the item where it lies, not the rest, and
+// keeps the file as the container's later looks read it (its length,
+// header, directory and item).
+TEST_F(IconOpen, OnlyTheItemIsReadWhereItLies) {
     const fs::path a32 = Png(32, 32, "alpha");
-    const fs::path f = dir_ / "long.ico";
-    ASSERT_TRUE(IcoCreate(f, Q(a32)));
-    const uint64_t itemEnd = fs::file_size(f);
-    fs::resize_file(f, itemEnd + (uint64_t{64} << 20));
-    const IconOpenPlan plan = PlanIconOpen(f.string(), true, false, 1);
-    ASSERT_TRUE(plan.valid);
-    EXPECT_EQ(plan.fileLength, itemEnd + (uint64_t{64} << 20));
-    EXPECT_LT(plan.file.size(), uint64_t{8} << 20);
-    LoadedIcon out;
-    ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
-    const std::optional<KeptFile> onDisk = pix::editor::KeepFileAt(f.string(), 0);
-    ASSERT_TRUE(out.record.Kept && onDisk);
-    EXPECT_EQ(out.record.Kept->file, onDisk->file);
-    EXPECT_EQ(out.record.Kept->itemPrint, onDisk->itemPrint);
-    EXPECT_EQ(pix::editor::ReadKeptFile(f.string(), *out.record.Kept).now, pix::editor::KeptFileNow::Same);
+    const fs::path made = dir_ / "made.ico";
+    ASSERT_TRUE(IcoCreate(made, Q(a32)));
+    const pix::Bytes one = testtools::ReadBytes(made.string());
+    const uint64_t far = uint64_t{64} << 20;
+    struct Case {
+        const char* name;
+        uint64_t itemAt, length;
+    } cases[] = {
+        {"64 MB after the item", 22, one.size() + far},
+        {"the item 64 MB in", far, far + one.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = dir_ / "long.ico";
+        {
+            pix::Bytes head(one.begin(), one.begin() + 22);
+            pix::WriteLE32(head.data() + 6 + 12, static_cast<uint32_t>(c.itemAt));
+            std::ofstream out(f, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(head.data()), 22);
+            out.seekp(static_cast<std::streamoff>(c.itemAt));
+            out.write(reinterpret_cast<const char*>(one.data() + 22), static_cast<std::streamsize>(one.size() - 22));
+        }
+        fs::resize_file(f, c.length);
+        const uint64_t before = testtools::BytesReadSoFar();
+        const IconOpenPlan plan = PlanIconOpen(f.string(), true, false, 1);
+        ASSERT_TRUE(plan.valid);
+        LoadedIcon out;
+        ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
+        EXPECT_LT(testtools::BytesReadSoFar() - before, uint64_t{1} << 20);
+        EXPECT_EQ(plan.file.length, c.length);
+        // The header, the directory and the item, as its header lays it out.
+        EXPECT_EQ(plan.file.bytes.size(), one.size());
+        EXPECT_EQ(out.record.Width, 32);
+        const std::optional<KeptFile> onDisk = pix::editor::KeepFileAt(f.string(), 0);
+        ASSERT_TRUE(out.record.Kept && onDisk);
+        EXPECT_EQ(out.record.Kept->file, onDisk->file);
+        EXPECT_EQ(out.record.Kept->itemPrint, onDisk->itemPrint);
+        EXPECT_EQ(pix::editor::ReadKeptFile(f.string(), *out.record.Kept).now, pix::editor::KeptFileNow::Same);
+    }
 }
 
 TEST_F(IconOpen, FailedDecodeLeavesTheProgramAlphaAlone) {
@@ -187,8 +215,8 @@ TEST_F(IconOpen, FailedDecodeLeavesTheProgramAlphaAlone) {
     ASSERT_TRUE(plan.valid);
     // The bytes the probe read, cut inside their pixel rows: the decode
     // takes them, not the file again.
-    ASSERT_FALSE(plan.file.empty());
-    plan.file.resize(plan.file.size() - 200);
+    ASSERT_FALSE(plan.file.bytes.empty());
+    plan.file.bytes.resize(plan.file.bytes.size() - 200);
     basWyMain::gAlphaValues = pix::ByteGrid(3, 2, 77);
     LoadedIcon out;
     EXPECT_FALSE(DecodePlannedIcon(plan, out).ok());

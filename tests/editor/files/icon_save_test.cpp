@@ -9,10 +9,13 @@
 
 #include <cstring>
 
+#include "animation/ani_format.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/icon_save.h"
 #include "editor/files/replace_question.h"
+#include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
+#include "support/testtools.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -174,17 +177,17 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
     struct Case {
         const char* name;
         std::string path;
-        const char* message;     // start of the box
+        const char* message;     // the box, after the file it names
         const char* reason;      // part of the box, "" for none
-        const char* bmpMessage;  // start of the box of the BMP variants
+        const char* bmpMessage;  // the box of the BMP variants, after the file
     };
     const Case cases[] = {
         {"read-only file", ro.string(), "File is read-only\r\n\r\nYou may save it under", "",
          "File is read-only\r\n\r\nYou may save it under"},
-        {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n\r\n", "does not exist",
-         "Failed to save this file.\r\n\r\n"},
+        {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n", "does not exist",
+         "Failed to save this file.\r\n"},
         {"a folder in the file's place", (dir_ / "afolder.ico").string(), "Failed to save this icon", "is a folder",
-         "Failed to save this file.\r\n\r\n"},
+         "Failed to save this file.\r\n"},
     };
     pix::PictureBox onWhite;
     ASSERT_TRUE(ComposeOnScreenColor(icon.image, icon.mask, icon.alpha, icon.record.HasAlpha, 0xFFFFFF, onWhite));
@@ -195,7 +198,8 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
         const ContainerRecord before = rec;
         const pix::BoxStatus s = SaveIconFile(icon.image, icon.mask, icon.alpha, c.path, rec);
         ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.error().message.rfind(c.message, 0), 0u) << s.error().message;
+        const std::string named = pix::ShownPath(c.path) + "\r\n\r\n";
+        EXPECT_EQ(s.error().message.rfind(named + c.message, 0), 0u) << s.error().message;
         EXPECT_NE(s.error().message.find(c.reason), std::string::npos) << s.error().message;
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, before.FileSpec);
@@ -206,7 +210,7 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
         };
         for (const pix::BoxStatus& b : bmps) {
             ASSERT_FALSE(b.ok());
-            EXPECT_EQ(b.error().message.rfind(c.bmpMessage, 0), 0u) << b.error().message;
+            EXPECT_EQ(b.error().message.rfind(named + c.bmpMessage, 0), 0u) << b.error().message;
             EXPECT_NE(b.error().message.find(c.reason), std::string::npos) << b.error().message;
         }
         ContainerRecord cr = icon.record;
@@ -364,6 +368,24 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
     ASSERT_TRUE(pix::WriteFileAtomic(empty.string(), pix::Bytes{}));
     pix::Bytes riff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
     ASSERT_TRUE(pix::WriteFileAtomic(ani.string(), riff));
+    // Three icons none of which the two-icon file holds; the two icons and
+    // one more; one cursor; the one icon with another file's bytes after it.
+    const fs::path png48 = dir_ / "p48.png", png24 = dir_ / "a24.png", three = dir_ / "three.ico",
+                   more = dir_ / "more.ico", cursor = dir_ / "one.cur", trailing = dir_ / "trailing.ico";
+    ASSERT_TRUE(MakePng(png48, 48, 48, "pal"));
+    ASSERT_TRUE(MakePng(png24, 24, 24, "alpha"));
+    ASSERT_TRUE(IcoCreate(three, "-b 8 " + Q(png24) + " -b 8 " + Q(png48) + " -b 8 " + Q(png16)));
+    ASSERT_TRUE(IcoCreate(more, Q(png16) + " " + Q(png32) + " " + Q(png48)));
+    ASSERT_TRUE(IcoCreate(cursor, "--cursor -X 3 -Y 4 " + Q(png32)));
+    pix::Bytes appended = testtools::ReadBytes(one.string());
+    const pix::Bytes second = testtools::ReadBytes(two.string());
+    appended.insert(appended.end(), second.begin(), second.end());
+    ASSERT_TRUE(pix::WriteFileAtomic(trailing.string(), appended));
+    // Animated cursors of 3 and 2 frames.
+    const fs::path ani3 = dir_ / "three.ani", ani2 = dir_ / "two.ani";
+    const pix::Bytes frame = testtools::ReadBytes(cursor.string());
+    ASSERT_TRUE(pix::WriteFileAtomic(ani3.string(), ani::BuildAniFile({frame, frame, frame}, {5, 5, 5}, "", "")));
+    ASSERT_TRUE(pix::WriteFileAtomic(ani2.string(), ani::BuildAniFile({frame, frame}, {5, 5}, "", "")));
     const std::string ask = "Overwrite existing file?";
     const std::string nl2 = "\r\n\r\n";
     struct Case {
@@ -373,9 +395,22 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
         std::string note;  // "" for none
     } cases[] = {
         {"one icon over one icon", one, one, ""},
-        {"one icon over two icons", two, one, "The file holds 2 icons; written over, it keeps only the one being saved."},
+        {"one icon over two icons", two, one, "The file holds 2 icons; written over, it keeps 1 of them and loses item 2."},
         {"two icons over two cursors", curs, two,
-         "The file holds 2 cursors; written over, it holds only the 2 icons being saved."},
+         "The file holds 2 cursors; written over, it becomes an icon file and holds only the 2 icons being saved."},
+        {"one cursor over two icons", two, cursor,
+         "The file holds 2 icons; written over, it becomes a cursor file and holds only the one cursor being saved."},
+        {"three other icons over two icons", two, three,
+         "The file holds 2 icons; written over, all 2 are replaced by the 3 icons being saved."},
+        {"the two icons and one more over two icons", two, more, ""},
+        {"one icon over itself with more bytes after it", trailing, one,
+         "After its items the file holds " + std::to_string(second.size()) +
+             " bytes more; written over, they are lost."},
+        {"two frames over an animated cursor of three", ani3, ani2,
+         "The file is an animated cursor of 3 frames; written over, its frames are replaced by the 2 frames being "
+         "saved."},
+        {"an icon over an animated cursor of three frames", ani3, one,
+         "The file is an animated cursor of 3 frames; written over, it holds only the one icon being saved."},
         {"an icon over a PNG picture", png32, one, "The file is a PNG picture, not an icon or cursor file."},
         {"an icon over an animated cursor", ani, one, "The file is an animated cursor, not an icon or cursor file."},
         {"an icon over other bytes", text, one, "The file is not an icon or cursor file."},
@@ -395,6 +430,10 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
         want += ask + nl2 + path;
         EXPECT_EQ(ReplaceQuestionText(path, now, LookAtFile(c.written.string()), {}), want);
     }
+    // A rewrite of the file as the window showed it asks all the same when
+    // the file holds bytes after its items: the window showed none of them.
+    EXPECT_TRUE(RewriteMustAsk({}, LookAtFile(trailing.string())));
+    EXPECT_FALSE(RewriteMustAsk({}, LookAtFile(two.string())));
     // A name that ends in a blank is shown with the blank marked.
     const fs::path trail = dir_ / "trail.ico ";
     fs::copy_file(one, trail);
@@ -419,12 +458,48 @@ TEST_F(IconSave, AFileThatCannotBeReadIsSaidSo) {
     held.HasIcon = true;
     held.FileSpec = "/proc/self/mem";
     held.Kept = KeptFile{};
-    const FileHolder h = HolderOf(held, 2, false, now, "/proc/self/mem", IconFileImage{});
+    const FileHolder h = HolderOf(held, 2, false, now, CheckKeptFile("/proc/self/mem", *held.Kept), IconFileImage{});
     EXPECT_FALSE(h.writtenSince);
     const std::string q = ReplaceQuestionText("/proc/self/mem", now, LookAtFile(one.string()), {h});
     EXPECT_NE(q.find("cannot be read"), std::string::npos) << q;
     EXPECT_EQ(q.find("written since"), std::string::npos) << q;
     EXPECT_EQ(q.find("not an icon or cursor file"), std::string::npos) << q;
+}
+
+// The look behind the replace question at an icon with a great deal after
+// its items reads its header, directory and items, not the whole file, and
+// says what it holds as of the same icon without them, and what follows.
+TEST_F(IconSave, ALongIconFileIsLookedAtByItsHeaderAndDirectory) {
+    const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(MakePng(png32, 32, 32, "pal"));
+    const fs::path one = dir_ / "one.ico", two = dir_ / "two.ico";
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    ASSERT_TRUE(IcoCreate(two, Q(png16) + " " + Q(png32)));
+    const uint64_t tail = uint64_t{64} << 20;
+    for (const fs::path& f : {one, two}) {
+        SCOPED_TRACE(f.filename().string());
+        const fs::path longer = dir_ / ("long-" + f.filename().string());
+        fs::copy_file(f, longer, fs::copy_options::overwrite_existing);
+        fs::resize_file(longer, fs::file_size(f) + tail);
+        const uint64_t before = testtools::BytesReadSoFar();
+        const FileOnDiskNow now = LookAtFile(longer.string());
+        EXPECT_LT(testtools::BytesReadSoFar() - before, uint64_t{1} << 20);
+        ASSERT_TRUE(now.state.regular);
+        EXPECT_EQ(now.unreadable, "");
+        ASSERT_TRUE(now.icon);
+        EXPECT_EQ(now.icon->items, f == one ? 1 : 2);
+        EXPECT_EQ(now.bytesAfterItems, tail);
+        // The same words as of the icon without its tail, and the tail said.
+        const std::string q = ReplaceQuestionText(longer.string(), now, LookAtFile(one.string()), {});
+        std::string expected = ReplaceQuestionText(longer.string(), LookAtFile(f.string()), LookAtFile(one.string()), {});
+        const std::string said = "After its items the file holds " + std::to_string(tail) +
+                                 " bytes more; written over, they are lost.\r\n";
+        const size_t question = expected.find("Overwrite existing file?");
+        ASSERT_NE(question, std::string::npos);
+        expected.insert(question == 0 ? 0 : question - 2, question == 0 ? said + "\r\n" : said);
+        EXPECT_EQ(q, expected);
+    }
 }
 
 // What the question says of the containers: which hold the file with unsaved
@@ -445,6 +520,8 @@ TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
     FileHolder readBefore{3, false, 0, true, true, false, false, true};
     FileHolder ownSave{1, false, 0, true, false, true, false, true};
     FileHolder keptItem{4, true, 0, false, false, true, true, false};
+    FileHolder screenSave = AnimationHolder(true);
+    screenSave.beingSaved = true;
     const Case cases[] = {
         {"a container with unsaved work", {unsaved},
          {"Container 2 holds its icon from this file, with unsaved changes.",
@@ -460,6 +537,14 @@ TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
         {"the icon on view saved over its own file", {ownSave}, {}, false},
         {"a rewrite that keeps another container's item", {keptItem},
          {"Container 4 holds item 1 of this file.", "Yes rewrites the file and keeps what container 4 holds."}, false},
+        {"the animated-cursor screen's animation with unsaved frames", {AnimationHolder(true)},
+         {"The animated-cursor screen holds its animation from this file, with unsaved changes.",
+          "Yes replaces what the file holds now; the unsaved changes of the animated-cursor screen are in no file "
+          "either way."},
+         false},
+        {"a container and the screen with unsaved work", {unsaved, AnimationHolder(true)},
+         {"the unsaved changes of container 2 and the animated-cursor screen are in no file either way."}, true},
+        {"the animated-cursor screen saved over its own file", {screenSave}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +553,7 @@ TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
         if (c.says.empty()) {
             EXPECT_EQ(q, "Overwrite existing file?\r\n\r\n" + one.string());
         }
-        EXPECT_EQ(RewriteMustAsk(c.holders), c.rewriteAsks);
+        EXPECT_EQ(RewriteMustAsk(c.holders, now), c.rewriteAsks);
     }
 }
 

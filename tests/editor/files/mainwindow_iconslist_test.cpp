@@ -555,7 +555,7 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     };
     const Case cases[] = {
         {(root_ / "NoDesktop").string(), "No desktop shortcut icon files found"},
-        {empty.string(), empty.string() + "\nNo icons found in folder"},
+        {empty.string(), empty.string() + "\n\nNo icons found in folder."},
     };
     for (const Case& c : cases) {
         DesktopSetting desktop(root_, c.folder);
@@ -814,7 +814,7 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
         pix::MsgBoxScript boxes({{"We are to print", vbYes}, {" missing", vbOK}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing");
+        EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing.");
     }
     pix::SetInstalledPrintersOverride(nullptr);
 }

@@ -37,7 +37,7 @@ using pix::test::DialogScript;
 using roadtest::kSaveQuestion;
 constexpr const char* kOverwrite = "Overwrite existing file?";
 constexpr const char* kWrittenSince = "read its icon from this file, and the file was written since";
-constexpr const char* kThreeIcons = "The file holds 3 icons; written over, it keeps only the one being saved.";
+constexpr const char* kThreeIcons = "The file holds 3 icons; written over, all 3 are replaced by the one icon being saved.";
 constexpr const char* kPng = "The file is a PNG picture, not an icon or cursor file.";
 
 // Where each container draws, on the 32 x 32 icon: four dabs on a diagonal.
@@ -474,7 +474,7 @@ void OneFile::FileChangedWhileEachSaveAsAsks() {
              menu(13);
              D().Click("cmdProceed(2)");
          },
-         kOverwrite, kThreeIcons},
+         kOverwrite, "The file holds 3 icons; written over, it becomes a cursor file"},
         {"Save As Bitmap", [&] { menu(15); }, kOverwrite, kOverwrite},
         {"Save Alpha Icon To 32-BPP Bitmap", [&] { menu(16); }, kOverwrite, kOverwrite},
         {"Save Mask As Bitmap", [&] { menu(17); }, kOverwrite, kOverwrite},

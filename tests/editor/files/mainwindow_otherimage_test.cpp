@@ -46,11 +46,11 @@ std::string MakeQuadrants(const ScratchDir& dir, const std::string& name, const 
 }
 
 struct Rig {
-    pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
+    pix::ScreenOverride screen;
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d{w};
-    Rig() { gGdipAvailable = true; }
+    explicit Rig(const pix::ScreenInfo& on = {1280, 1024, 32, 96, 96}) : screen(on) { gGdipAvailable = true; }
     pix::PictureBox& target() { return w.Workspace().Edit().picTemp; }
 
     // Opens `path` through the dialog; answers the boxes that come with OK
@@ -89,7 +89,7 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
     for (int i = 0; i < 1000; ++i) texts.Text(10, 10, "x", 2, {-20000000, -20000000, 20000000, 20000000});
     metafile_builders::WmfBuilder pies;
     for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
-    const std::string tooLong = "Failed to retrieve incoming image\r\nThe metafile takes too long to draw; its records "
+    const std::string tooLong = "Failed to retrieve incoming image.\r\nThe metafile takes too long to draw; its records "
                                 "ask for more drawing work than the 134 million units (about 134 ms on one core) a "
                                 "metafile of its size may take.";
     struct Case {
@@ -102,21 +102,21 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
         {"a.tga", "To import .TGA file, please select File > Import From Other File Formats.\r\n"},
         {"a.pcx", "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
         {"a.ico", (dir / "a.ico") +
-                      "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, "
+                      "\r\n\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, "
                       ".wmf, .emf, .tif, .tiff files, not .ico.\r\nIcons and cursors open in the main window, with "
                       "File > Open."},
-        {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
-        // Pictures that are no pictures: what the reader found.
-        {"a.bmp", "Failed to open this file.\r\nThe file is shorter than a BMP file's headers."},
-        {"noise.bmp", "Failed to open this file.\r\nThe file does not begin as a BMP file does.",
+        {"plain", (dir / "plain") + "\r\n\r\nFile does not have file extension/file format unknown."},
+        // Pictures that are no pictures: the file, and what the reader found.
+        {"a.bmp", (dir / "a.bmp") + "\r\n\r\nFailed to open this file.\r\nThe file is shorter than a BMP file's headers."},
+        {"noise.bmp", (dir / "noise.bmp") + "\r\n\r\nFailed to open this file.\r\nThe file does not begin as a BMP file does.",
          std::vector<uint8_t>(100, 0x5A)},
-        {"empty.emf", "Failed to retrieve incoming image\r\nThe file is empty.", {}},
+        {"empty.emf", (dir / "empty.emf") + "\r\n\r\nFailed to retrieve incoming image.\r\nThe file is empty.", {}},
         {"noise.wmf",
-         "Failed to retrieve incoming image\r\nThe file does not begin as an enhanced metafile or a Windows "
+         (dir / "noise.wmf") + "\r\n\r\nFailed to retrieve incoming image.\r\nThe file does not begin as an enhanced metafile or a Windows "
          "metafile does.",
          std::vector<uint8_t>(100, 0x5A)},
-        {"slow.emf", tooLong, texts.Build(2000, 2000)},
-        {"slow.wmf", tooLong, pies.Build(true, 0, 0, 2000, 2000, 96)},
+        {"slow.emf", (dir / "slow.emf") + "\r\n\r\n" + tooLong, texts.Build(2000, 2000)},
+        {"slow.wmf", (dir / "slow.wmf") + "\r\n\r\n" + tooLong, pies.Build(true, 0, 0, 2000, 2000, 96)},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteBytes(dir / c.file, c.bytes));
@@ -193,7 +193,7 @@ TEST(MainWindowOtherImage, ThreeMillionPixelsLoadAndOneMoreIsTooBig) {
             ExpectColour(rig.At(10, 10), 255, 0, 0, 0, c.file);
         } else {
             ASSERT_EQ(shown.size(), 1u) << c.file;
-            EXPECT_EQ(shown[0], c.message) << c.file;
+            EXPECT_EQ(shown[0], path + "\r\n\r\n" + c.message) << c.file;
             EXPECT_EQ(outPath, "") << c.file;
             EXPECT_EQ(rig.target().Picture() == nullptr, c.emptied) << c.file;
         }
@@ -226,7 +226,7 @@ TEST(MainWindowOtherImage, JpegDeclaringHugeSizeIsRefusedUndecoded) {
     int16_t outHasAlpha = 0;
     const auto shown = rig.Open(jpg, 0, outPath, outHasAlpha, 1);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Incoming image too big.");
+    EXPECT_EQ(shown[0], jpg + "\r\n\r\nIncoming image too big.");
 }
 
 // The plug-in road (PNG) and the bitmap road (BMP) hand back the alpha, top
@@ -307,3 +307,30 @@ TEST(MainWindowOtherImage, PicturesWithoutAlphaAndMetafiles) {
 }
 
 }  // namespace
+
+TEST(MainWindowOtherImage, AMetafileTheScreenWouldShowLargerThanThePixelsTakenIsDrawnSmaller) {
+    // 32 page-size frames of a pixel's pen, 1890 pixels a side: on every
+    // screen the picture loads, at most 3,000,000 pixels, its outer frame in
+    // full ink.
+    metafile_builders::EmfBuilder frames;
+    frames.Rec(metafile_slow_shapes::EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
+    for (int i = 0; i < 32; ++i) frames.Rec(metafile_slow_shapes::EMR_RECTANGLE, {i, i, 1890 - i, 1890 - i});
+    ScratchDir dir;
+    const std::string path = dir / "frames.emf";
+    ASSERT_TRUE(WriteBytes(path, frames.Build(1890, 1890)));
+    struct Case {
+        pix::ScreenInfo screen;
+        int side;
+    } cases[] = {{{1024, 768, 32, 96, 96}, 1024}, {{1920, 1080, 32, 96, 96}, 1732}, {{3840, 2160, 32, 96, 96}, 1732}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        Rig rig(c.screen);
+        std::string outPath;
+        int16_t outHasAlpha = 7;
+        EXPECT_TRUE(rig.Open(path, 0, outPath, outHasAlpha, 0).empty());
+        EXPECT_EQ(outPath, path);
+        EXPECT_EQ(rig.target().ScaleWidth(), c.side);
+        EXPECT_EQ(rig.target().ScaleHeight(), c.side);
+        EXPECT_EQ(rig.At(0, c.side / 2), 0u);
+    }
+}

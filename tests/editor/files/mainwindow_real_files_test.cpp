@@ -24,6 +24,7 @@
 #include "support/testtools.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
@@ -108,14 +109,15 @@ TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
 
     PixoluneProgram program;
     frmPixolune& w = program.Window();
-    pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
+    pix::MsgBoxScript boxes({{"over this program's limit", vbOK}});
     Open(w, ico);
     EXPECT_TRUE(boxes.done());
     ASSERT_EQ(boxes.shown().size(), 1u);
     std::string prompt = boxes.shown()[0].prompt;
     for (size_t at; (at = prompt.find("\r\n")) != std::string::npos;) prompt.replace(at, 2, "\n");
-    EXPECT_EQ(prompt, ico + "\n\nInvalid icon/cursor file.\nThe file lists 40000 items; at most 32767 items of a file "
-                            "can be read.\n\n");
+    // Not called invalid: the file is over the program's limit, and the box says which.
+    EXPECT_EQ(prompt, ico + "\n\nThe file is over this program's limit: it lists 40000 items, and at most 32767 items "
+                            "of a file are read.\n\n");
     EXPECT_NE(w.Workspace().Record(0).FileSpec, ico);
     w.Unload();
 }
@@ -215,7 +217,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<void>(const fs::path&)> trouble;  // in force while the guard lives
-        const char* box;     // start of the error box
+        const char* box;     // the error box, after the file it names
         const char* reason;  // in the error box
     };
     const Case cases[] = {
@@ -263,7 +265,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             d.Menu("mnuFileSub", 6).Click();
             EXPECT_TRUE(boxes.done());
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt.rfind(c.box, 0), 0u) << boxes.shown()[0].prompt;
+            EXPECT_EQ(boxes.shown()[0].prompt.rfind(pix::ShownPath(saved.string()) + "\r\n\r\n" + c.box, 0), 0u)
+                << boxes.shown()[0].prompt;
             EXPECT_NE(boxes.shown()[0].prompt.find(c.reason), std::string::npos) << boxes.shown()[0].prompt;
         }
         EXPECT_EQ(testtools::ReadBytes(saved.string()), old);

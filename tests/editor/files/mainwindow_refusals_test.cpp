@@ -142,11 +142,11 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
     const Case cases[] = {
         {&open, truncated_, "\n\nInvalid icon/cursor file.\nItem 2 lies beyond the end of the file.\n\n"},
         {&secondCopy, truncated_, "\n\nInvalid icon/cursor file.\nItem 2 lies beyond the end of the file.\n\n"},
-        {&convert, truncated_, crlf + crlf + "Invalid file" + crlf + "Item 2 lies beyond the end of the file." + crlf + crlf},
+        {&convert, truncated_, crlf + crlf + "Invalid file." + crlf + "Item 2 lies beyond the end of the file." + crlf + crlf},
         {&open, s_.path("random.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
-        {&convert, s_.path("random.ico"), crlf + crlf + "Invalid file" + crlf + notIcon + crlf + crlf},
-        {&import, s_.path("random.bmp"), crlf + "Failed to load this file." + crlf + notBmp},
-        {&convert, s_.path("random.bmp"), crlf + "Failed to load this file." + crlf + notBmp},
+        {&convert, s_.path("random.ico"), crlf + crlf + "Invalid file." + crlf + notIcon + crlf + crlf},
+        {&import, s_.path("random.bmp"), crlf + crlf + "Failed to load this file." + crlf + notBmp},
+        {&convert, s_.path("random.bmp"), crlf + crlf + "Failed to load this file." + crlf + notBmp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
@@ -167,7 +167,7 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
         SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
         const auto boxes = BoxesOf([&] { c.road->take(c.file); });
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], c.file + crlf + crlf + "Failed to retrieve incoming image" + crlf + c.box);
+        EXPECT_EQ(boxes[0], c.file + crlf + crlf + "Failed to retrieve incoming image." + crlf + c.box);
     }
 }
 
@@ -202,6 +202,20 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
     fs::create_directories(cursors);
     fs::copy_file(s_.path("picture.ico"), cursors + "/picture.cur");
     fs::copy_file(s_.path("random.ico"), cursors + "/random.cur");
+    // Cursor files icotool makes that no frame can come from: icons under a
+    // cursor's name, a 16 x 16 cursor, and a cursor whose hot spot lies
+    // outside its 32 x 32 image.
+    const std::string frames = s_.path("frames");
+    fs::create_directories(frames);
+    ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(frames + "/icons.cur") + " " +
+                                  testtools::Quote(red_)));
+    ASSERT_TRUE(testtools::RunCmd("icotool -c --cursor -X 2 -Y 2 -o " + testtools::Quote(frames + "/small.cur") + " " +
+                                  testtools::Quote(blue_)));
+    ASSERT_TRUE(testtools::RunCmd("icotool -c --cursor -X 3 -Y 3 -o " + testtools::Quote(frames + "/far.cur") + " " +
+                                  testtools::Quote(red_)));
+    std::vector<uint8_t> far = testtools::ReadBytes(frames + "/far.cur");
+    far[10] = 40, far[11] = 0;  // the hot spot's x
+    WriteBytes(frames + "/far.cur", far);
     const std::string oneCursor = s_.path("one cursor");
     fs::create_directories(oneCursor);
     fs::copy_file(s_.path("picture.ico"), oneCursor + "/picture.cur");
@@ -225,9 +239,9 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
     };
     std::vector<Case> cases = {
         {&open, s_.path("picture.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
-        {&manager, s_.path("picture.ico"), crlf + crlf + "Failed to open file" + crlf + notIcon},
-        {&manager, s_.path("random.ico"), crlf + crlf + "Failed to open file" + crlf + notIcon},
-        {&manager, truncated_, crlf + crlf + "Failed to open file" + crlf + beyond},
+        {&manager, s_.path("picture.ico"), crlf + crlf + "Failed to open file." + crlf + notIcon},
+        {&manager, s_.path("random.ico"), crlf + crlf + "Failed to open file." + crlf + notIcon},
+        {&manager, truncated_, crlf + crlf + "Failed to open file." + crlf + beyond},
         {&drop, s_.path("random.dll"), nothingOpened},
         {&drop, s_.path("notes.txt"), nothingOpened},
         {&drop, s_.path("random.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
@@ -237,10 +251,16 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
         {&drop, s_.path("cut.ani"), cutAni},
         {&individuals, s_.path("random.dll"),
          crlf + crlf + "Failed to obtain resources from file.  Please make sure it is a resources library file." +
-             crlf + "The file cannot be read: not a program file (no MZ header)."},
-        {&assemble, cursors + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
-        {&assemble, cursors + "/random.cur", crlf + "Unable to load this file." + crlf + notIcon},
-        {&pressThenAdd, oneCursor + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
+             crlf + "The file does not begin as a program or library file does (it has no MZ header)."},
+        {&assemble, cursors + "/picture.cur", crlf + crlf + "Unable to load this file." + crlf + notIcon},
+        {&assemble, cursors + "/random.cur", crlf + crlf + "Unable to load this file." + crlf + notIcon},
+        {&pressThenAdd, oneCursor + "/picture.cur", crlf + crlf + "Unable to load this file." + crlf + notIcon},
+        {&assemble, frames + "/icons.cur",
+         crlf + crlf + "Unable to load this file." + crlf + "The file is an icon file, not a cursor file."},
+        {&assemble, frames + "/small.cur",
+         crlf + crlf + "Unable to load this file." + crlf + "The cursor is 16 x 16; cursors of 32 x 32 or 48 x 48 are taken."},
+        {&assemble, frames + "/far.cur",
+         crlf + crlf + "Unable to load this file." + crlf + "The cursor's hot spot (40, 3) lies outside its 32 x 32 image."},
     };
     if (!noResourcesDll.empty()) {
         cases.push_back({&individuals, noResourcesDll, crlf + crlf + "Failed to obtain individual icons." + noResources});
@@ -287,7 +307,7 @@ TEST_F(MainWindowRefusals, TheManagerSaysWhyAnItemCannotBeDrawn) {
     d_->Menu("mnuFileMultiSub", 0).Click();
     EXPECT_TRUE(boxes.done()) << line;
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, path + "\r\n\r\nItem 2 cannot be drawn: unsupported bit count.");
+    EXPECT_EQ(boxes.shown()[0].prompt, path + "\r\n\r\nItem 2 cannot be drawn: its bitmap has 16 bits per pixel; bitmaps of 1, 4, 8, 24 or 32 are read.");
 }
 
 // An icon whose items are all PNG-compressed opens in the multi-item

@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include "animation/ani_format.h"
+#include "animation/frmWyAniAssemble.h"
 #include "app/basWyGlobals.h"
+#include "extract/extract_fixture.h"
+#include "extract/frmWyLibExt.h"
+#include "multiitem/frmWyGenMulti.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
 #include "platform/msgbox.h"
@@ -150,6 +155,10 @@ protected:
 // The roads, each to `target` as a user takes it.
 class ReplaceQuestionRoads : public ReplaceQuestion {
 public:
+    using ReplaceQuestion::D;
+    using ReplaceQuestion::Open;
+    using ReplaceQuestion::Show;
+    using ReplaceQuestion::W;
     void SaveAs(int item, const std::string& target) {
         DialogScript files{DialogAnswer::FileChosen(target)};
         D().Menu("mnuFileSub", item).Click();
@@ -210,7 +219,7 @@ TEST_F(ReplaceQuestionRoads, EverySingleFileWriteAsksOneQuestionFromTheFileAsItI
         {"File > Create New Multi-Icon File", [this](const std::string& p) { CreateNew(p); }},
     };
     const TargetCase cases[] = {
-        {"a file of several icons", Target::SeveralIcons, {"The file holds 3 icons; written over, it "}},
+        {"a file of several icons", Target::SeveralIcons, {"The file holds 3 icons; written over, "}},
         {"a file a container holds with unsaved work", Target::HeldWithUnsavedWork,
          {"Container 2 holds its icon from this file, with unsaved changes.",
           "the unsaved changes of container 2 are in no file"}},
@@ -310,4 +319,208 @@ TEST_F(ReplaceQuestionRoads, AfterTheManagersDeleteTheContainersFollowTheirItems
     const auto items = fixtures20::IcoList(file);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FALSE(W().Workspace().Record(1).Changed);
+}
+
+namespace {
+
+// The frames of an animated cursor as its frame list holds them.
+int AniFrames(const std::string& path) {
+    ani::AniLayout layout;
+    if (!ani::ParseAni(testtools::ReadBytes(path), layout)) return -1;
+    return static_cast<int>(layout.frames.size());
+}
+
+}  // namespace
+
+// What is lost, said on each road that writes over a file with more in it
+// than what is written, or of another kind, or held by the
+// animated-cursor screen, or in the program's own temporary folder; the
+// bytes on disk checked after No (as they were) and Yes (what was written).
+TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
+    fs::create_directories(dir_ / "user");
+    const std::string source = Png(64, 64, "alpha").string();
+    // Two cursors for the assembler, in a folder of their own.
+    const fs::path cursors = dir_ / "cursors";
+    fs::create_directories(cursors);
+    ASSERT_TRUE(fixtures20::IcoCreate(cursors / "a.cur", "--cursor -X 2 -Y 3 " + Q(Png(32, 32, "pal"))));
+    ASSERT_TRUE(fixtures20::IcoCreate(cursors / "b.cur", "--cursor -X 4 -Y 5 " + Q(Png(32, 32, "mask"))));
+    // mask4's icon with another icon file's bytes after it.
+    pix::Bytes appended = testtools::ReadBytes(mask4_);
+    const pix::Bytes second = testtools::ReadBytes(three_);
+    appended.insert(appended.end(), second.begin(), second.end());
+    const auto& library = extract_fixture::Get();
+
+    struct Case {
+        const char* name;
+        std::string file;                                   // the target (its folder), made from `from`
+        std::string from;                                   // a file whose bytes the target starts with
+        std::function<void(ReplaceQuestionRoads&, const std::string&)> prepare;  // before the road, or none
+        std::function<void(ReplaceQuestionRoads&, const std::string&)> write;    // the road
+        std::vector<std::string> says;
+        std::function<void(const std::string&)> afterYes;  // what the file holds then
+        bool needsLibrary = false;
+    };
+    const auto items = [](size_t n) {
+        return [n](const std::string& t) { EXPECT_EQ(fixtures20::IcoList(t).size(), n); };
+    };
+    const Case cases[] = {
+        {"File > Save As over 3 icons in the program's temporary folder", (temp_ / "mine.ico").string(), three_, {},
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.SaveAs(7, p); },
+         {"The file holds 3 icons; written over, all 3 are replaced by the one icon being saved."}, items(1)},
+        {"Auto Generate's 18 items over 3 icons", (dir_ / "user" / "gen.ico").string(), three_, {},
+         [&source](ReplaceQuestionRoads& t, const std::string& p) {
+             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                 pix::test::FormDriver gd(dynamic_cast<frmWyGenMulti&>(f), false);
+                 {
+                     DialogScript pick{DialogAnswer::FileChosen(source)};
+                     gd.Click("cmdOpen");
+                 }
+                 DialogScript save{DialogAnswer::FileChosen(p)};
+                 gd.Click("cmdGenerate");
+                 EXPECT_TRUE(save.done());
+                 if (f.IsLoaded()) f.Unload();
+             });
+             t.D().Menu("mnuFileSub", 3).Click();
+         },
+         {"The file holds 3 icons; written over, all 3 are replaced by the 18 icons being saved."}, items(18)},
+        {"a library's group of 4 over 3 icons", (dir_ / "user" / "group.ico").string(), three_, {},
+         [&library](ReplaceQuestionRoads& t, const std::string& p) {
+             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                 auto& x = dynamic_cast<frmWyLibExt&>(f);
+                 pix::test::FormDriver xd(x, false);
+                 {
+                     DialogScript open{DialogAnswer::FileChosen(library.dll64)};
+                     xd.Click("cmdOpenGroupIcons");
+                 }
+                 DialogScript save{DialogAnswer::FileChosen(p)};
+                 x.cmdSaveGroup->PerformClick();
+                 EXPECT_TRUE(save.done());
+                 if (f.IsLoaded()) f.Unload();
+             });
+             t.D().Menu("mnuExtractSub", 0).Click();
+         },
+         {"The file holds 3 icons; written over, all 3 are replaced by the 4 icons being saved."}, items(4), true},
+        {"the assembler's 2 frames over an animated cursor of 3", (dir_ / "user" / "walk.ani").string(), ani_, {},
+         [&cursors](ReplaceQuestionRoads& t, const std::string& p) {
+             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                 auto& a = dynamic_cast<frmWyAniAssemble&>(f);
+                 a.SetFolderPath(cursors.string());
+                 for (int i = 0; i < a.lisFiles.ListCount(); ++i) a.lisFiles.SetSelected(i, true);
+                 a.cmdButton[0].PerformClick();
+                 DialogScript save{DialogAnswer::FileChosen(p)};
+                 a.cmdButton[2].PerformClick();
+                 EXPECT_TRUE(save.done());
+                 if (f.IsLoaded()) f.Unload();
+             });
+             t.D().Menu("mnuANIcursorSub", 4).Click();
+         },
+         {"The file is an animated cursor of 3 frames; written over, its frames are replaced by the 2 frames being "
+          "saved."},
+         [](const std::string& t) { EXPECT_EQ(AniFrames(t), 2); }},
+        {"File > Save As over the animation the screen holds with unsaved frames", (dir_ / "user" / "held.ani").string(),
+         ani_,
+         [](ReplaceQuestionRoads& t, const std::string& p) {
+             {
+                 pix::MsgBoxScript quiet;
+                 t.W().OpenFileByPath(p);
+             }
+             t.D().ClickAt("picFilm", 30, 50 + 25);
+             t.D().Control<pix::forms::CommandButton>("cmdANI", 15).PerformClick();
+             ASSERT_TRUE(t.W().GetAniModified());
+         },
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.SaveAs(7, p); },
+         {"The file is an animated cursor of 3 frames; written over, it holds only the one icon being saved.",
+          "The animated-cursor screen holds its animation from this file, with unsaved changes.",
+          "the unsaved changes of the animated-cursor screen are in no file either way."},
+         items(1)},
+        {"File > Save As Cursor over 3 icons", (dir_ / "user" / "icons.ico").string(), three_, {},
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.SaveAsCursor(p); },
+         {"The file holds 3 icons; written over, it becomes a cursor file and holds only the one cursor being "
+          "saved."},
+         [](const std::string& t) {
+             const auto list = fixtures20::IcoList(t);
+             ASSERT_EQ(list.size(), 1u);
+             EXPECT_NE(list[0].find("--cursor"), std::string::npos) << list[0];
+         }},
+        {"File > Save As over an icon with another icon file after it", (dir_ / "user" / "appended.ico").string(), "",
+         {}, [](ReplaceQuestionRoads& t, const std::string& p) { t.SaveAs(7, p); },
+         {"After its items the file holds " + std::to_string(second.size()) +
+          " bytes more; written over, they are lost."},
+         [](const std::string& t) {
+             // The one icon written, and nothing after it.
+             const pix::Bytes b = testtools::ReadBytes(t);
+             ASSERT_GE(b.size(), 22u);
+             EXPECT_EQ(b.size(), size_t{pix::ReadLE32(b.data() + 18)} + pix::ReadLE32(b.data() + 14));
+         }},
+        {"the manager's Delete of the item a container holds", (dir_ / "user" / "managed.ico").string(), three_,
+         [](ReplaceQuestionRoads& t, const std::string& p) {
+             // Container 2 holds the 16 x 16 item (item 1).
+             pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+                 auto& m = dynamic_cast<frmWyIconMulti&>(f);
+                 for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+                     if (m.lisIcons[0].List(i).find(" 16 x  16") != std::string::npos) m.lisIcons[0].SetListIndex(i);
+                 m.cboContainerRef.SetListIndex(1);
+                 m.cmdLoad[1].PerformClick();
+                 if (f.IsLoaded()) f.Unload();
+             });
+             t.Show(1);
+             t.Open(p);
+             ASSERT_EQ(t.W().Workspace().Record(1).ItemIndex, 0);
+             t.Show(0);
+         },
+         [](ReplaceQuestionRoads& t, const std::string& p) {
+             pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+                 auto& m = dynamic_cast<frmWyIconMulti&>(f);
+                 pix::test::FormDriver md(m, false);
+                 m.lisFullList.SetListIndex(0);
+                 md.Click("cmdRemoveItem");
+                 if (f.IsLoaded()) f.Unload();
+             });
+             DialogScript pick({DialogAnswer::FileChosen(p)});
+             t.D().Menu("mnuFileMultiSub", 0).Click();
+         },
+         {"The file holds 3 icons; written over, it keeps 2 of them and loses item 1.",
+          "Container 2 holds item 1 of this file."},
+         items(2)},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        if (c.needsLibrary && !library.ok) {
+            ADD_FAILURE() << c.name << ": mingw-w64 binutils or wrestool missing";
+            continue;
+        }
+        for (int answer : {vbNo, vbYes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == vbYes ? ", Yes" : ", No"));
+            LetGo();
+            Show(0);
+            Open(pal8_);
+            fs::remove(c.file);
+            if (c.from.empty()) ASSERT_TRUE(testtools::WriteBytes(c.file, appended));
+            else fs::copy_file(c.from, c.file);
+            if (c.prepare) c.prepare(*this, c.file);
+            const pix::Bytes before = testtools::ReadBytes(c.file);
+            {
+                Boxes boxes(answer);
+                c.write(*this, c.file);
+                const std::vector<pix::MsgBoxRequest> asked = boxes.Questions();
+                ASSERT_EQ(asked.size(), 1u) << boxes.All();
+                const pix::MsgBoxRequest& q = asked[0];
+                EXPECT_EQ(q.buttons & vbDefaultButton2, vbDefaultButton2) << "No is the default";
+                EXPECT_NE(q.prompt.find(pix::ShownPath(c.file)), std::string::npos) << q.prompt;
+                for (const std::string& part : c.says) EXPECT_NE(q.prompt.find(part), std::string::npos) << q.prompt;
+                EXPECT_EQ(q.prompt.find("being saved", q.prompt.find("keeps")), std::string::npos) << q.prompt;
+            }
+            const pix::Bytes after = testtools::ReadBytes(c.file);
+            if (answer == vbNo) {
+                EXPECT_EQ(after, before) << "No leaves the file as it was";
+            } else {
+                EXPECT_NE(after, before) << "Yes writes the file";
+                c.afterYes(c.file);
+            }
+            if (W().GetAniFrames().FrameCount() > 0) anitest::CloseScreen(D(), W().GetAniModified());
+            fs::remove(c.file);
+            ++round;
+        }
+    }
+    EXPECT_GT(round, 0);
 }

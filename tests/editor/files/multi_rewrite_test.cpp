@@ -14,6 +14,7 @@
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
@@ -120,7 +121,8 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
     struct Refusal {
         const char* name;
         fs::path file;
-        const char* message;
+        const char* message;  // after the file it names
+        const char* why;      // the line after the message
     };
     const fs::path six = dir_ / "six.cur";
     std::string args;
@@ -129,16 +131,20 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
     const fs::path pngOnly = dir_ / "png.cur";
     ASSERT_TRUE(IcoCreate(pngOnly, "--cursor -r " + Q(dir_ / "big.png")));
     const Refusal refusals[] = {
-        {"an icon file is not a cursor file", ico_, "Destination file does not contain any valid icon.  Cannot proceed."},
-        {"six entries", six, "There are already 6 entries in file.  Not allowable."},
-        {"a PNG-only cursor file", pngOnly, "Destination file does not contain any valid icon.  Cannot proceed."},
+        {"an icon file is not a cursor file", ico_, "Destination file does not contain any valid icon.  Cannot proceed.",
+         "It is an icon file, not a cursor file."},
+        {"six entries", six, "There are already 6 entries in file.  Not allowable.",
+         "A cursor is added to a file of at most 5 entries."},
+        {"a PNG-only cursor file", pngOnly, "Destination file does not contain any valid icon.  Cannot proceed.",
+         "It holds no cursor image stored as a bitmap."},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         const auto bytes = testtools::ReadBytes(r.file.string());
         const RewriteResult res = AppendCursorEntry(r.file.string(), item_, 1, 1);
         ASSERT_FALSE(res.ok());
-        EXPECT_EQ(res.error().message, r.message);
+        EXPECT_EQ(res.error().message,
+                  pix::ShownPath(r.file.string()) + "\r\n\r\n" + r.message + "\r\n" + r.why);
         EXPECT_EQ(testtools::ReadBytes(r.file.string()), bytes);
     }
 }

@@ -13,7 +13,7 @@ using pix::editor::OtherImageRoad;
 TEST(OtherImageRules, RoadAndRefusalOfEachExtension) {
     const std::string noExt = "File does not have file extension/file format unknown.";
     const std::string notAllowed =
-        "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, .wmf, .emf, .tif, "
+        "\r\n\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, .wmf, .emf, .tif, "
         ".tiff files, not ";
     struct Case {
         std::string path;
@@ -38,10 +38,10 @@ TEST(OtherImageRules, RoadAndRefusalOfEachExtension) {
         {"/p/a.ico", OtherImageRoad::Refused,
          "/p/a.ico" + notAllowed + ".ico.\r\nIcons and cursors open in the main window, with File > Open."},
         {"/p/a.webp", OtherImageRoad::Refused, "/p/a.webp" + notAllowed + ".webp."},
-        {"/p/plain", OtherImageRoad::Refused, "/p/plain\r\n" + noExt},
-        {"/p/a.ab", OtherImageRoad::Refused, "/p/a.ab\r\n" + noExt},
-        {"/p/a.abcde", OtherImageRoad::Refused, "/p/a.abcde\r\n" + noExt},
-        {"/p.png/x", OtherImageRoad::Refused, "/p.png/x\r\n" + noExt},
+        {"/p/plain", OtherImageRoad::Refused, "/p/plain\r\n\r\n" + noExt},
+        {"/p/a.ab", OtherImageRoad::Refused, "/p/a.ab\r\n\r\n" + noExt},
+        {"/p/a.abcde", OtherImageRoad::Refused, "/p/a.abcde\r\n\r\n" + noExt},
+        {"/p.png/x", OtherImageRoad::Refused, "/p.png/x\r\n\r\n" + noExt},
     };
     for (const Case& c : cases) {
         const auto got = ChooseOtherImageRoad(c.path);

@@ -18,6 +18,8 @@
 #include "support/debian_samples.h"
 #include "support/file_size_limit.h"
 #include "support/ico_fixtures.h"
+#include "platform/paths.h"
+#include "platform/reason_text.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
@@ -352,8 +354,10 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
             s = c.save(rec);
         }
         ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.error().message.rfind("Failed to save", 0), 0u) << s.error().message;
-        EXPECT_NE(s.error().message.find(s.reason()), std::string::npos) << s.error().message;
+        // The box names the file, then says what failed and why.
+        EXPECT_EQ(s.error().message.rfind(pix::ShownPath(c.path.string()) + "\r\n\r\nFailed to save", 0), 0u)
+            << s.error().message;
+        EXPECT_NE(s.error().message.find(pix::ReasonSentence(s.reason())), std::string::npos) << s.error().message;
         EXPECT_NE(s.reason().find(c.reason), std::string::npos) << s.reason();
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, cur);

@@ -179,12 +179,13 @@ TEST_F(ValidFiles, FortyFlatPngItemsOpenInEveryReader) {
     }
     EXPECT_EQ(listed, 40) << boxes;
     EXPECT_EQ(boxes.find("more pixels"), std::string::npos) << boxes;
-    // Auto Generate reads the file and gives its own rule: no PNG item.
+    // Auto Generate reads the file and gives its own rule: one item, and
+    // says so of forty, whatever they are stored as.
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         auto& g = static_cast<frmWyGenMulti&>(f);
         FormDriver gd(g);
         DialogScript pick({DialogAnswer::FileChosen(path)});
-        pix::MsgBoxScript refused({{"stored as a PNG picture, which Auto Generate does not read", vbOK}});
+        pix::MsgBoxScript refused({{"The file holds 40 items; Auto Generate takes an icon file of one item.", vbOK}});
         gd.Click("cmdOpen");
         EXPECT_TRUE(refused.done());
         g.cmdExit.PerformClick();

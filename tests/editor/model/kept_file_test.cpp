@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 
+#include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
 #include "editor/model/unsaved_work.h"
 #include "platform/fileio.h"
@@ -117,22 +119,15 @@ TEST_F(KeptFileTest, WrittenSinceTheIconWasReadIsTheWholeFilesBytes) {
     const std::string path = (dir_ / "one.ico").string();
     const pix::Bytes asRead = Made(b32_);
     ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));
-    ContainerRecord r;
-    r.HasIcon = true;
-    r.FileSpec = path;
-    r.Kept = KeepFileAt(path, 0);
-    ASSERT_TRUE(r.Kept);
-    const uint64_t budget = uint64_t{1} << 20;
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    const std::optional<KeptFile> kept = KeepFileAt(path, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
     ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));  // another inode, the same bytes
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
     ASSERT_TRUE(pix::WriteFileAtomic(path, Made(c32_)));
-    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Rewritten);
     fs::remove(path);
-    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
-    // Content no file holds was never read from one.
-    r.Kept.reset();
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Missing);
 }
 
 // What the file holds now, and why it no longer holds the item: each read
@@ -228,6 +223,49 @@ TEST_F(KeptFileTest, AFileThatDoesNotAnswerIsNotWaitedFor) {
     EXPECT_TRUE(pix::answers::Keys().IsOpen(path)) << "one thread waits there, not several";
     stuck.Release();
     EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
+}
+
+// An icon whose size field says less than its bitmap holds (176 bytes of a
+// 32 x 32 1-bpp bitmap's 304, a known writer's mistake) is drawn from all
+// 304: the file kept as the open read it covers them, and another program's
+// rewrite of a row or of the mask beyond the size field is a rewrite of the
+// icon, as Exit's list then says. Bytes after the bitmap are no part of it.
+TEST_F(KeptFileTest, EveryByteTheIconIsDrawnFromIsKept) {
+    const std::string path = (dir_ / "short.ico").string();
+    const pix::Bytes right = Made("-b 1 " + Q(Png(32, 32, "two")));
+    ASSERT_EQ(right.size(), 22u + 304u);
+    pix::Bytes shortField = right;
+    pix::WriteLE32(shortField.data() + 6 + 8, 176);
+    struct Case {
+        const char* name;
+        const pix::Bytes* file;
+        size_t at;  // from the item's start; past its end: a byte added there
+        KeptFileNow now;
+    } cases[] = {
+        {"right size field, the mask's last byte", &right, 303, KeptFileNow::Rewritten},
+        {"short size field, the mask's last byte", &shortField, 303, KeptFileNow::Rewritten},
+        {"short size field, a row past the size field", &shortField, 200, KeptFileNow::Rewritten},
+        {"short size field, a row within it", &shortField, 100, KeptFileNow::Rewritten},
+        {"short size field, a byte after the bitmap", &shortField, 304, KeptFileNow::ItemThere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pix::WriteFileAtomic(path, *c.file));
+        LoadedIcon opened;
+        ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(path, false, false, 1), opened).ok());
+        ContainerRecord& r = opened.record;
+        ASSERT_TRUE(r.Kept);
+        EXPECT_EQ(r.Kept->itemPrint, KeepFileAt(path, 0)->itemPrint);
+        EXPECT_EQ(CheckKeptFile(path, *r.Kept).now, KeptFileNow::Same);
+        // Another program writes the byte in place.
+        {
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(static_cast<std::streamoff>(22 + c.at));
+            f.put(static_cast<char>(c.at < 304 ? ~(*c.file)[22 + c.at] : 0x5a));
+        }
+        EXPECT_EQ(ReadKeptFile(path, *r.Kept).now, c.now);
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), c.now == KeptFileNow::Rewritten);
+    }
 }
 
 // A container that wrote another item of its own file, or added one before

@@ -16,6 +16,7 @@
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
@@ -249,7 +250,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
         const char* name;
         fs::path path;
         bool exists;          // the overwrite question comes first
-        const char* message;  // start of the error box
+        const char* message;  // the error box, after the file it names
         const char* reason;   // part of it
     } cases[] = {
         {"read-only file", ro, true, "File is read-only", "You may save it under a different file name"},
@@ -275,7 +276,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
             EXPECT_TRUE(boxes.done());
             ASSERT_FALSE(boxes.shown().empty());
             const std::string& shown = boxes.shown().back().prompt;
-            EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+            EXPECT_EQ(shown.rfind(pix::ShownPath(c.path.string()) + "\r\n\r\n" + c.message, 0), 0u) << shown;
             EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
         }
         EXPECT_TRUE(w.GetSaveFailed());

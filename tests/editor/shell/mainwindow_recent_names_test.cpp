@@ -125,7 +125,7 @@ TEST(MainWindowRecentNames, AnEntryThatIsNoRegularFileSaysWhy) {
     const Case cases[] = {
         {fifo, fifo + "\r\n\r\nThis file cannot be opened: not a regular file."},
         {"/dev/zero", "/dev/zero\r\n\r\nThis file cannot be opened: not a regular file."},
-        {s.path("gone.ico"), s.path("gone.ico") + "\r\nFile not found."},
+        {s.path("gone.ico"), s.path("gone.ico") + "\r\n\r\nFile not found."},
     };
     PixoluneProgram program;
     frmPixolune& w = program.Window();

@@ -23,6 +23,7 @@
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
 #include "support/env_var.h"
+#include "support/file_size_limit.h"
 #include "support/svc_scratch.h"
 
 namespace {
@@ -182,6 +183,39 @@ TEST(MainWindowSettingsUnkept, ARecentFileNotKeptIsSaidAtTheEnd) {
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(svc::ReadText(ini), before);
     }
+}
+
+// A full disk at the end: the settings file cannot be written (a grid
+// chosen), and the box names it and says why; the file stays as it was.
+TEST(MainWindowSettingsUnkept, AFullDiskAtTheEndIsSaidWithTheFile) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const std::string ini = s.path("Pixolune.ini");
+    {
+        pix::MsgBoxScript quiet;
+        PixoluneProgram program;
+        pix::test::FormDriver d(program.Window());
+        EXPECT_TRUE(program.Window().Unload());
+    }
+    pix::MsgBoxScript boxes;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    d.Menu("mnuOptionsSubGrid", 5).PerformClick();
+    const std::string before = svc::ReadText(ini);
+    ASSERT_FALSE(before.empty());
+    boxes.expect({kNotKept, vbOK});
+    {
+        testtools::FileSizeLimit full(16);
+        EXPECT_TRUE(w.Unload());
+    }
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& said = boxes.shown()[0].prompt;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_NE(said.find("\r\n\r\n" + pix::ShownPath(ini)), std::string::npos) << said;
+    EXPECT_EQ(svc::ReadText(ini), before);
 }
 
 // A data home that cannot be made (a regular file stands where one of its

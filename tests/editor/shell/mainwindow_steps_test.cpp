@@ -262,9 +262,10 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     const std::string header = "JASC-PAL\r\n0100\r\n2\r\n";
     const Case cases[] = {
         {"parts above 255 and below 0", header + "300 -5 128\r\n1 2 3\r\n", "", true, 0x8000FF},
-        {"a part of four digits", header + "1000 0 0\r\n", "", true, 0x0000FF},
-        {"a part that is not a number", header + "1 x 3\r\n", "Palette entry is not a 16-bit whole number.", false, 0},
-        {"a header that fails", "JASC-PAL\r\n0100 \r\n2\r\n9 9 9\r\n",
+        {"a part of four digits", header + "1000 0 0\r\n1 2 3\r\n", "", true, 0x0000FF},
+        {"a part that is not a number", header + "1 x 3\r\n1 2 3\r\n",
+         "Line 4 (\"1 x 3\") is not three numbers (red, green and blue).", false, 0},
+        {"a header that fails", "JASC-PAL\r\n0200\r\n2\r\n9 9 9\r\n",
          "File format not recognized: the second line is not \"0100\".", false, 0},
     };
     for (const Case& c : cases) {
@@ -284,17 +285,17 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     }
     // The refusal names the file as every box does: a blank ending its name shows.
     {
-        DialogScript dialogs({DialogAnswer::FileChosen(write("bad.pal ", header + "1 x 3\r\n"))});
-        pix::MsgBoxScript boxes({{"Palette entry is not a 16-bit whole number.", vbOK}});
+        DialogScript dialogs({DialogAnswer::FileChosen(write("bad.pal ", header + "1 x 3\r\n1 2 3\r\n"))});
+        pix::MsgBoxScript boxes({{"is not three numbers", vbOK}});
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, scratch.path("bad.pal") +
-                                               "\xE2\x90\xA3\r\n\r\nThe palette was not loaded.\r\nPalette entry is "
-                                               "not a 16-bit whole number.");
+                                               "\xE2\x90\xA3\r\n\r\nThe palette was not loaded.\r\nLine 4 (\"1 x "
+                                               "3\") is not three numbers (red, green and blue).");
     }
     // The cell shows the colour the entry counts as, and picking takes it.
-    DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n"))});
+    DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n1 2 3\r\n"))});
     d.Click("imgPalette_PAL(0)");
     d.ClickAt("picCustomPalette", 3, 3);
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x8000FFu);
@@ -435,7 +436,7 @@ TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineOpensAsFileOpenOpensIt) {
     };
     const Case cases[] = {
         {junk, "Invalid icon/cursor file.\nThe file does not begin as an icon or cursor file does."},
-        {many, "The file lists 40000 items; at most"},
+        {many, "The file is over this program's limit: it lists 40000 items, and at most"},
         {cur, nullptr},
     };
     for (const Case& c : cases) {

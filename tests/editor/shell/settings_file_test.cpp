@@ -248,9 +248,12 @@ TEST(SettingsFile, TheFoldersByKindComeBackInTheirOrderOfUse) {
     ASSERT_TRUE(ini.WriteAtExit(std::nullopt, OptionChecks{}, s.path("caf\xe9 [1]"), used.Kept()));
     ASSERT_TRUE(pix::RemoveFolder(s.path("gone")));
 
+    // A folder gone since is still read (the start looks at no folder);
+    // a dialog passes over it when it would open there.
     const std::vector<pix::dialogs::KeptFolder> want = {
-        {"cur", s.path("icons")},      {"ico", s.path("icons")},       {"bmp", s.path("pictures")},
-        {"png", s.path("caf\xe9 [1]")}, {"tga", s.path("caf\xe9 [1]")}, {"", s.path("caf\xe9 [1]")},
+        {"cur", s.path("icons")},       {"ico", s.path("icons")},       {"bmp", s.path("pictures")},
+        {"ani", s.path("gone")},        {"png", s.path("caf\xe9 [1]")}, {"tga", s.path("caf\xe9 [1]")},
+        {"", s.path("caf\xe9 [1]")},
     };
     const std::vector<pix::dialogs::KeptFolder> got = ini.ReadFolders();
     ASSERT_EQ(got.size(), want.size());

@@ -66,7 +66,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
         c.ItemIndex = 3;
         dialogs = 0;
         pix::MsgBoxScript script;
-        if (k.notFoundBox) script.expect({"file not found.", vbOK});
+        if (k.notFoundBox) script.expect({"File not found.", vbOK});
         // The dialog reads the file and says it is no icon file.
         if (k.dialogs) script.expect({"No icon retrieved.", vbOK});
         if (k.dialogs) countDialog();

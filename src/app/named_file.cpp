@@ -1,0 +1,20 @@
+#include "app/named_file.h"
+
+#include "bitmap/basWyMain.h"
+#include "platform/paths.h"
+
+namespace pix {
+
+Known<NamedFileLook> LookAtNamedFile(const std::string& path, bool readContent) {
+    return AnswerWithin<NamedFileLook>({path, [path, readContent] {
+                                            NamedFileLook look;
+                                            look.there = PathExists(path);
+                                            look.folder = look.there && IsFolder(path);
+                                            look.opens = look.there && basWyMain::FileExists(path);
+                                            if (!look.opens) look.cannotOpen = basWyMain::CannotOpenPrompt(path);
+                                            else if (readContent) look.content = sniff::SniffFile(path);
+                                            return look;
+                                        }});
+}
+
+}  // namespace pix
