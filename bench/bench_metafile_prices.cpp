@@ -231,6 +231,16 @@ std::vector<Kind> Kinds() {
         b.Font(1, -100, 0, "DejaVu Sans", 4), b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
     }));
+    k.push_back(Emf("underlined titles of 16 characters of 100 pixels, smooth", 1000, [](EmfBuilder& b) {
+        // EMR_EXTCREATEFONTINDIRECTW of 100 pixels, underlined, smooth.
+        std::vector<uint32_t> v{1, static_cast<uint32_t>(-100), 0, 0, 0, 400, 0x00000100, 0x00040000};
+        Bytes face(64, 0);
+        const std::string name = "DejaVu Sans";
+        for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
+        for (uint32_t w : metafile_builders::Words32(face)) v.push_back(w);
+        b.Raw(82, v), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
+    }));
     k.push_back(Emf("text of 2,000 characters of 40 pixels drawn into a path", 1000, [](EmfBuilder& b) {
         b.Font(1, -40), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_BEGINPATH, {});
         b.Text(0, 100, shapes::Words(2000));

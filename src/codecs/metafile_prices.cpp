@@ -433,9 +433,14 @@ int64_t Player::GlyphsPrice(int64_t n, const SIZE& cell, const TextPlace& place)
         cells = std::min(2 * ink.area, 2 * int64_t{cell.cx} * cell.cy + n);
     }
     if (rows <= 0 || cells <= 0) return 0;
-    // Smooth glyphs each on their own; sharp ones a piece at a time.
-    if (smooth) return glyphs * (work::kGlyphPath + rows * size * work::kOutlineRow) + cells * work::kSmoothGlyphCell;
-    return pieces * work::kGlyphPath + glyphs * rows * size * work::kOutlineRow / 2;
+    // Smooth glyphs each on their own; sharp ones a piece at a time; smooth
+    // ones underlined or struck out a piece at a time too, each glyph once
+    // more for every eight glyphs of the piece.
+    const LOGFONT& lf = dc_->font->lf;
+    if (!smooth) return pieces * work::kGlyphPath + glyphs * rows * size * work::kOutlineRow / 2;
+    const int64_t apart = glyphs * (work::kGlyphPath + rows * size * work::kOutlineRow) + cells * work::kSmoothGlyphCell;
+    if (!lf.lfUnderline && !lf.lfStrikeOut) return apart;
+    return pieces * work::kGlyphPath + apart * (1 + std::min(glyphs, pieces > 1 ? 2 * kTextPiece : n) / 8);
 }
 
 }  // namespace metafile::detail

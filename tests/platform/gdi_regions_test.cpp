@@ -542,12 +542,15 @@ TEST(GdiText, LargeSmoothGlyphsCoverTheirGridAsTheWholeTextDoes) {
     struct Case {
         const char* text;
         int size, escapement, x, y, w, h;
+        bool underline = false, strikeOut = false;
     };
     const Case cases[] = {
         {"WAVE fifl", 100, 0, 0, 0, 600, 130},
         {"Quarterly report", 80, 0, -300, -20, 400, 60},
         {"Wj", 300, 450, 40, 300, 500, 400},
         {"W", 900, 0, -200, -500, 300, 200},
+        {"Under and through", 90, 0, 0, 0, 900, 120, true, true},
+        {"Under", 90, 300, 20, 200, 500, 330, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -555,6 +558,8 @@ TEST(GdiText, LargeSmoothGlyphsCoverTheirGridAsTheWholeTextDoes) {
         lf.lfHeight = -c.size;
         lf.lfEscapement = c.escapement;
         lf.lfQuality = ANTIALIASED_QUALITY;
+        lf.lfUnderline = c.underline;
+        lf.lfStrikeOut = c.strikeOut;
         lf.lfFaceName = "DejaVu Sans";
         std::vector<uint8_t> coverage;
         r->render(lf, c.text, c.x, c.y, c.w, c.h, coverage);
@@ -564,6 +569,8 @@ TEST(GdiText, LargeSmoothGlyphsCoverTheirGridAsTheWholeTextDoes) {
         f.setPixelSize(c.size);
         f.setWeight(QFont::Normal);
         f.setKerning(false);
+        f.setUnderline(c.underline);
+        f.setStrikeOut(c.strikeOut);
         f.setStyleStrategy(QFont::PreferAntialias);
         QImage img(c.w, c.h, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);

@@ -128,7 +128,11 @@ std::vector<QString> Pieces(const QString& text) {
 // glyph whose ink meets the grid over the rows it covers there, at its
 // size, and over the cells it covers (see platform/gdi_work.h). A smooth
 // glyph is filled on its own: filled together, smooth outlines cost with
-// the square of the glyphs drawn. False once the work is stopped.
+// the square of the glyphs drawn. Underlined or struck-out smooth text is
+// drawn whole, as its lines run under all its glyphs, and counted so: each
+// glyph once more for every eight glyphs meeting the grid (measured over
+// plain and costly letters, up to 16 of them, at 100 to 400 pixels). False
+// once the work is stopped.
 bool DrawOutlineGlyphs(QPainter& p, const QFont& f, const QString& text, QPointF origin, const QRectF& grid,
                        bool turned, bool smooth) {
     QTextLayout layout(text, f);
@@ -138,9 +142,11 @@ bool DrawOutlineGlyphs(QPainter& p, const QFont& f, const QString& text, QPointF
     if (!line.isValid()) return true;
     const QPointF at(origin.x(), origin.y() - line.ascent());
     const int64_t size = f.pixelSize();
-    if (!CountText(text, win::work::kGlyph) || (!smooth && !CountTextWork(win::work::kGlyphPath))) return false;
+    const bool apart = smooth && !f.underline() && !f.strikeOut() && !f.overline();
+    if (!CountText(text, win::work::kGlyph) || (!apart && !CountTextWork(win::work::kGlyphPath))) return false;
     const QTransform turn = turned ? p.transform() * QTransform::fromTranslate(-p.transform().dx(), -p.transform().dy())
                                    : QTransform();
+    int64_t together = 0, meeting = 0;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -153,15 +159,21 @@ bool DrawOutlineGlyphs(QPainter& p, const QFont& f, const QString& text, QPointF
             if (shown.isEmpty()) continue;
             const int64_t rows = static_cast<int64_t>(std::ceil(shown.height())),
                           cells = static_cast<int64_t>(std::ceil(shown.width())) * rows;
-            if (!CountTextWork(win::OutlineGlyphWork(size, rows, cells, smooth))) return false;
-            if (!smooth) continue;
+            const int64_t work = win::OutlineGlyphWork(size, rows, cells, smooth);
+            if (!apart) {
+                together = win::SaturatingAdd(together, work), ++meeting;
+                continue;
+            }
+            if (!CountTextWork(work)) return false;
             QGlyphRun one = run;
             one.setGlyphIndexes({glyphs[i]});
             one.setPositions({positions[i]});
             p.drawGlyphRun(at, one);
         }
     }
-    if (!smooth) p.drawText(origin, text);
+    if (apart) return true;
+    if (!CountTextWork(smooth ? together * (1 + meeting / 8) : together)) return false;
+    p.drawText(origin, text);
     return true;
 }
 
