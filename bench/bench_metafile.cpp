@@ -33,6 +33,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "bitmap/basWinVer.h"
+#include "bitmap/basWyMain.h"
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -159,6 +161,8 @@ double gStopMs = 0;
 // The work the load counted, in millions of units, and its phase of most.
 double gWorkM = 0;
 const char* gMostPhase = "";
+// The phase the load's thread was in when it saw its stop (-1: none).
+int gSeenAt = -1;
 // When positive, the waiter presses Cancel once the load has run this long.
 std::chrono::milliseconds gCancelAfter{0};
 void Turn() {
@@ -170,11 +174,16 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     Turn();
     QEventLoop loop;
     QTimer tick;
-    std::optional<Clock::time_point> stopped;
+    std::optional<Clock::time_point> stopped, ended;
     const Clock::time_point cancelAt = Clock::now() + gCancelAfter;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         Turn();
-        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt) job.cancel();
+        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt && !stopped) {
+            // Cancel, then wait on the job itself, woken as its work ends.
+            job.cancel();
+            stopped = Clock::now();
+            if (job.waitFor(std::chrono::seconds(60))) ended = Clock::now();
+        }
         const bool done = job.poll();
         if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
         if (done) loop.quit();
@@ -182,7 +191,8 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     tick.start(1);
     if (!job.poll()) loop.exec();
     Turn();
-    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(ended.value_or(Clock::now()) - *stopped).count();
+    gSeenAt = job.guard().workAtStop() < 0 ? -1 : static_cast<int>(job.guard().phaseAtStop());
     const pix::LoadGuard& g = job.guard();
     gWorkM = static_cast<double>(g.work()) / 1e6;
     static const char* const kPhases[] = {"reading", "points", "text", "drawing", "copying"};
@@ -488,9 +498,9 @@ void OnEveryScreen(benchmark::State& state, const std::string& path) {
 // the window's thread was held instead (set as the row's time); with `busy`
 // the whole load beside three busy loops on its core, whose verdict must be
 // the one of a load on an idle core; with `screens` the load on each of
-// kScreens, whose verdicts must be the same; with `cancel` the time from
-// Cancel, pressed 100 ms into the load, to the end of its work (set as the
-// row's time; 0 when the load ended before).
+// kScreens, whose verdicts must be the same; with `cancel` the longest time
+// from Cancel, pressed 20, 50, 100, 200, 400 or 800 ms into the load, to the
+// end of its work (set as the row's time; 0 for a load that ended before).
 enum class ShapeRow { Load, Stall, Busy, Screens, Cancel };
 void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
@@ -502,13 +512,29 @@ void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) 
         pix::SetLoadWaiter(nullptr);
         return;
     }
+    if (kind == ShapeRow::Cancel) {
+        // Cancel at several moments of the load, each in a phase of its
+        // own: the longest stop.
+        for (auto _ : state) {
+            double longest = 0;
+            std::string verdict;
+            for (const int ms : {20, 50, 100, 200, 400, 800}) {
+                gCancelAfter = std::chrono::milliseconds(ms);
+                verdict = ConverterLoad(path).first;
+                longest = std::max(longest, gStopMs);
+                state.counters["stop_ms_" + std::to_string(ms)] = gStopMs;
+                state.counters["seen_in_" + std::to_string(ms)] = gSeenAt;
+            }
+            gCancelAfter = std::chrono::milliseconds(0);
+            state.SetIterationTime(longest / 1000);
+            state.SetLabel(verdict + " (" + gMostPhase + ")");
+        }
+        pix::SetLoadWaiter(nullptr);
+        return;
+    }
     for (auto _ : state) {
-        if (kind == ShapeRow::Cancel) gCancelAfter = std::chrono::milliseconds(100);
         const auto [verdict, whole] = ConverterLoad(path);
-        gCancelAfter = std::chrono::milliseconds(0);
-        state.SetIterationTime(kind == ShapeRow::Stall    ? gStallMs / 1000
-                               : kind == ShapeRow::Cancel ? gStopMs / 1000
-                                                          : whole);
+        state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
         state.counters["stop_ms"] = gStopMs;
         state.counters["work_M"] = gWorkM;
         state.SetLabel(verdict + " (" + gMostPhase + ")");
@@ -551,6 +577,18 @@ const SlowShapeRow kSlowShapeRows[] = {
     {"BM_SlowPolyDraw16_656593", "polydraw16-656593.emf", [] { return shapes::HugePolyDraw16(656593); }},
     {"BM_SlowFontNames5176", "font-names.emf", [] { return shapes::FontNames(5176); }},
     {"BM_SlowTurnedText20000", "turned-text-20000.emf", [] { return shapes::TurnedLongText(20000); }},
+    // Glyphs far larger than the picture: 249,000 records of one "W" in a
+    // smooth font of 30,000 units, as EXTTEXTOUTW and as SMALLTEXTOUT, and
+    // of 2,048 pixels turned by 45 degrees; opaque text cells; a POLYDRAW16
+    // of short segments, as a curve plotted point by point.
+    {"BM_SlowHugeGlyphs249000", "huge-glyphs.emf", [] { return shapes::HugeGlyphs(249000, false, -30000, shapes::kSide); }},
+    {"BM_SlowHugeSmallGlyphs249000", "huge-small-glyphs.emf",
+     [] { return shapes::HugeGlyphs(249000, true, -30000, shapes::kSide); }},
+    {"BM_SlowTurnedGlyphs2048", "turned-glyphs.emf",
+     [] { return shapes::HugeGlyphs(249000, false, -2048, shapes::kSide, 450); }},
+    {"BM_SlowOpaqueTextCells249000", "opaque-cells.emf", [] { return shapes::OpaqueTextCells(249000); }},
+    {"BM_SlowShortSegmentPolyDraw16_656593", "polydraw16-short.emf",
+     [] { return shapes::ShortSegmentPolyDraw16(656593); }},
 };
 
 void RegisterSlowShapeRows() {
@@ -565,7 +603,7 @@ void RegisterSlowShapeRows() {
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(kind == ShapeRow::Busy || kind == ShapeRow::Screens ? 1 : 3);
+                ->Iterations(kind == ShapeRow::Load || kind == ShapeRow::Stall ? 3 : 1);
 }
 
 }  // namespace
@@ -576,6 +614,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
     pix::SetScreenInfo(kScreen);
+    // The system the loader draws placeable metafiles for, as the program
+    // finds it when it starts.
+    basWyMain::gWinVerCode = basWinVer::GetWinVersion();
     RegisterBigEmfRows();
     RegisterSlowShapeRows();
     benchmark::Initialize(&argc, argv);

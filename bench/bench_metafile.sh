@@ -88,8 +88,8 @@ costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKi
 screens_row() {
   verdict_row "$1" "$2" "$1, on three screens" "one verdict" "" 1366=ms_1366 1920=ms_1920 3840=ms_3840
 }
-# NAME FILTER: Cancel pressed 100 ms into the load, to the end of its work
-# (the median of three); the goal is under 100 ms.
+# NAME FILTER: Cancel pressed 20, 50, 100, 200, 400 or 800 ms into the
+# load, to the end of its work (the longest); the goal is under 100 ms.
 cancel_row() {
   local ms verdict
   ms=$("$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
@@ -129,3 +129,8 @@ slow "EMF, 100 thin concentric circles, drawn" BM_SlowConcentricCircles100
 slow "EMF, one POLYDRAW16 of 656,593 points" BM_SlowPolyDraw16_656593
 slow "EMF, 5,176 fonts of as many missing face names" BM_SlowFontNames5176
 slow "EMF, one text of 20,000 characters turned by 45 degrees" BM_SlowTurnedText20000
+slow "EMF, 249,000 EXTTEXTOUTW of one smooth W of 30,000 units" BM_SlowHugeGlyphs249000
+slow "EMF, 249,000 SMALLTEXTOUT of one smooth W of 30,000 units" BM_SlowHugeSmallGlyphs249000
+slow "EMF, 249,000 texts of one smooth W of 2,048 pixels turned by 45 degrees" BM_SlowTurnedGlyphs2048
+slow "EMF, 249,000 opaque text cells" BM_SlowOpaqueTextCells249000
+slow "EMF, one POLYDRAW16 of 656,593 points of short segments" BM_SlowShortSegmentPolyDraw16_656593

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/load_guard.h"
@@ -28,8 +30,10 @@ constexpr auto kSlice = std::chrono::milliseconds(40);
 constexpr int kLoadPollMs = 15;
 
 // While it lives, the input of every window is taken before it reaches
-// them: Escape stops the load (as Cancel does), the rest is dropped, so
-// that no command runs while a file loads.
+// them: Escape stops the load (as Cancel does) whichever window the
+// keyboard is in, the progress window's own input reaches it once it is
+// admitted, and the rest is dropped (the window system's close of another
+// window too), so that no command runs while a file loads.
 class LoadInput : public QObject {
 public:
     explicit LoadInput(pix::LoadJob& job) : job_(job) { QCoreApplication::instance()->installEventFilter(this); }
@@ -37,13 +41,40 @@ public:
     LoadInput(const LoadInput&) = delete;
     LoadInput& operator=(const LoadInput&) = delete;
 
+    // The progress window: its input reaches it, and Escape is its Cancel.
+    void Admit(frmWyProgressCancel* window) { window_ = window; }
+
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::KeyPress:
-                if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) job_.cancel();
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            if (window_)
+                window_->cmdCancel_Click();
+            else
+                job_.cancel();
+            return true;
+        }
+        // Escape is no shortcut of any window while the load runs: it comes
+        // as a key press.
+        if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+        if (Admitted(o)) return false;
+        // A click on another window, or another window made active, brings
+        // the progress window back above it, as a modal window comes.
+        if (window_ && (type == QEvent::MouseButtonPress ||
+                        (type == QEvent::WindowActivate && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())))
+            QTimer::singleShot(0, window_->widget(), [w = window_->widget()] {
+                w->raise();
+                w->activateWindow();
+            });
+        switch (type) {
+            case QEvent::Close:
+                if (!e->spontaneous()) return false;
+                e->ignore();
                 return true;
-            case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+            case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
             case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::DragEnter:
             case QEvent::DragMove: case QEvent::Drop: case QEvent::TouchBegin: case QEvent::TouchUpdate:
@@ -55,7 +86,19 @@ protected:
     }
 
 private:
+    // True for the progress window, its controls and its native window.
+    bool Admitted(QObject* o) const {
+        if (!window_) return false;
+        QWidget* top = window_->widget();
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window() == top;
+        if (auto* w = qobject_cast<QWindow*>(o)) return w == top->windowHandle();
+        // A shortcut of the progress window.
+        if (auto* parent = qobject_cast<QWidget*>(o->parent())) return parent->window() == top;
+        return false;
+    }
+
     pix::LoadJob& job_;
+    frmWyProgressCancel* window_ = nullptr;
 };
 
 }  // namespace
@@ -92,13 +135,15 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
     // Only the windows' thread has windows to keep running.
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return;
+    // From the start of the load to its end every window's input is taken
+    // (LoadInput): Escape stops the load at any time, before the progress
+    // window comes, while it comes up and once it is there.
+    LoadInput input(job);
     // A short load ends without a window: the windows repaint and their
-    // timers run meanwhile; their clicks and keys are dropped, but Escape
-    // stops the load at any time, before the window comes too.
+    // timers run meanwhile; their clicks and keys are dropped.
     {
         QEventLoop loop;
         QTimer tick;
-        LoadInput input(job);
         // Read on the clock the load's deadline is read on.
         const auto showAt = pix::LoadNow() + kShowAfter;
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -111,7 +156,12 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
         if (!job.poll()) QCoreApplication::processEvents();
     }
     if (job.poll()) return;
+    // The window holds no other window back itself: the input it does not
+    // take is dropped here, and a key the window system still gives the
+    // window the file is opened from, before this one has the keyboard, is
+    // seen.
     frmWyProgressCancel window(what, job);
+    input.Admit(&window);
     window.Show(pix::forms::vbModal);
 }
 

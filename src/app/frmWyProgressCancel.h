@@ -33,8 +33,8 @@ public:
 
     // Waits for a load running on a worker thread (the program's load
     // waiter, see platform/load_guard.h). The windows keep running, their
-    // input dropped but Escape, which stops the load, for kShowAfter (on
-    // the load clock); a load still running then gets this window,
+    // input dropped but Escape, which stops the load at any time; a load
+    // still running after kShowAfter (on the load clock) gets this window,
     // captioned `what`, with how far it came and Cancel, which stops the load
     // and closes the window once the load has ended.
     static void WaitForLoad(pix::LoadJob& job, const std::string& what);
@@ -63,6 +63,9 @@ public:
     const Outcome& Result() const { return outcome_; }
 
 protected:
+    // The window of a load takes no input from the others itself: its
+    // waiter takes every window's (see WaitForLoad).
+    bool HoldsOtherWindows() const override { return job_ == nullptr; }
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, int unloadMode) override;

@@ -219,7 +219,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
               std::to_string(kMaxFileBytes >> 20) + " MB are not read.";
         return false;
     }
-    // The file, and for a Windows metafile the copy of its records.
+    // The file, read into memory once: its records are read where they lie.
     pix::LoadCharge fileMemory(pix::LoadPhase::Reading);
     std::vector<uint8_t> file;
     if (!ReadCounted(inFileSpec, file, fileMemory)) {
@@ -255,17 +255,15 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         return DrawAndShow(inDIB, sizes, draw, then);
     }
 
+    // The Windows metafile is read where it lies in the file.
     bool placeable = false;
     metafile::PlaceableHeader ph;
-    std::vector<uint8_t> bits;
-    if (!fileMemory.add(static_cast<int64_t>(file.size()))) return false;
-    if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) {
+    const metafile::View bits = metafile::WmfRecords(file, &placeable, &ph);
+    if (bits.empty()) {
         Why = file.empty() ? pix::ReasonSentence(pix::kEmptyFileReason)
                            : "The file does not begin as an enhanced metafile or a Windows metafile does.";
         return false;
     }
-    if (!pix::CountLoadWork(pix::LoadPhase::Reading, static_cast<int64_t>(bits.size()) * win::work::kFileKiB / 1024))
-        return false;
     Why = metafile::RecordCountRefusal(bits);
     if (!Why.empty()) return false;
 

@@ -66,8 +66,11 @@ Owned<Bitmap> DibFromRecord(const uint8_t* info, size_t infoLen, const uint8_t* 
     hdr.biWidth = w;
     hdr.biHeight = ah;  // bottom-up section
     hdr.biBitCount = static_cast<uint16_t>(paletted ? bpp : 32);
+    // Every byte of every row is written below: the memory is left unset,
+    // so that its pages are first touched as each row is decoded, where the
+    // decoding looks at the stop.
     void* out = nullptr;
-    Owned<Bitmap> bmp(CreateDIBSection(nullptr, hdr, paletted ? table.data() : nullptr, &out));
+    Owned<Bitmap> bmp(CreateDIBSectionForOverwrite(nullptr, hdr, paletted ? table.data() : nullptr, &out));
     if (!bmp || !out) return nullptr;
     auto* dst = static_cast<uint8_t*>(out);
     int64_t dstride = ((static_cast<int64_t>(w) * hdr.biBitCount + 31) / 32) * 4;

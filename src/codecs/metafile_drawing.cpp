@@ -32,7 +32,8 @@ void Player::MoveToDevice(POINT p) {
 
 void Player::LineToDevice(POINT p) {
     const POINT from = dc_->pos;
-    if (!Work(AfterPrepaid(PolyPrice({{from, p}}, false, !recordingPath, false)))) return;
+    const POINT segment[2] = {from, p};
+    if (!Work(AfterPrepaid(PolyPrice({segment}, false, !recordingPath, false)))) return;
     LineTo(dc_, p.x, p.y);
 }
 
@@ -54,35 +55,29 @@ void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
 }
 
 void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts) {
-    if (counts.empty()) return;
-    // The figures are copied for their price: their memory is the load's
-    // before it is taken (a figure's own block at least 32 bytes).
-    constexpr int64_t kFigureBytes = sizeof(std::vector<POINT>) + 32;
-    pix::LoadCharge memory(pix::LoadPhase::Copying, static_cast<int64_t>(counts.size()) * kFigureBytes +
-                           static_cast<int64_t>(pts.size() * sizeof(POINT)));
+    // Polygons of which one has fewer than two points draw nothing: the
+    // device refuses them whole.
+    if (counts.empty() || std::any_of(counts.begin(), counts.end(), [](int c) { return c < 2; })) return;
+    // The figures are priced where they lie among the points: a view of
+    // each, their memory the load's before it is taken.
+    pix::LoadCharge memory(pix::LoadPhase::Copying,
+                           static_cast<int64_t>(counts.size() * sizeof(std::span<const POINT>)));
     if (!memory.ok()) return;
-    // The copies are counted as the load's work a few thousand figures at a
-    // time, with the points the last ones copied.
+    // Made a few thousand at a time, each run counted as the load's work.
     constexpr size_t kRun = 16384;
-    std::vector<std::vector<POINT>> figures;
+    Figures figures;
     figures.reserve(counts.size());
-    size_t at = 0, counted = 0;
+    size_t at = 0;
     for (int c : counts) {
-        if (figures.size() % kRun == 0) {
-            const int64_t run = static_cast<int64_t>(std::min(kRun, counts.size() - figures.size()));
-            const int64_t points = static_cast<int64_t>(at - counted);
-            if (!pix::CountLoadWork(pix::LoadPhase::Copying, run * work::kFigureCopied + points * work::kPointCopied))
-                return;
-            counted = at;
-        }
+        if (figures.size() % kRun == 0 &&
+            !pix::CountLoadWork(pix::LoadPhase::Copying,
+                                static_cast<int64_t>(std::min(kRun, counts.size() - figures.size())) * work::kFigureCopied))
+            return;
         const size_t n = std::min(static_cast<size_t>(std::max(c, 0)), pts.size() - at);
-        figures.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(at),
-                             pts.begin() + static_cast<std::ptrdiff_t>(at + n));
+        figures.emplace_back(pts.data() + at, n);
         at += n;
     }
-    if (!pix::CountLoadWork(pix::LoadPhase::Copying, static_cast<int64_t>(at - counted) * work::kPointCopied) ||
-        !Work(AfterPrepaid(PolyPrice(figures, !recordingPath && BrushFills(), !recordingPath, true))))
-        return;
+    if (!Work(AfterPrepaid(PolyPrice(figures, !recordingPath && BrushFills(), !recordingPath, true)))) return;
     PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
@@ -283,10 +278,11 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.
     SIZE cell{};
-    bool priced = Work(work::kCall + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar + FontPrice());
+    bool priced = Work(work::kCall + MeasurePrice(utf8) + FontPrice());
     if (priced) {
         GetTextExtentPoint32(dc_, utf8, &cell);
-        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0);
+        const POINT ref = (dc_->textAlign & TA_UPDATECP) ? dc_->pos : POINT{p.x, p.y};
+        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0, ref);
         if (opaque) price += FillPrice(box, 1, false);
         if (clip)
             price += 2 * clipSpans * work::kSpanBuilt + (int64_t{cut.bottom} - cut.top + clipSpans) * work::kSpanMerge;
@@ -321,8 +317,9 @@ void Player::FloodFill(double x, double y, COLORREF colour, unsigned mode) {
 
 void Player::PaintPath(bool fill, bool stroke) {
     if (!Work(static_cast<int64_t>(GetPathPointCount(dc_)) * work::kSpanBuilt)) return;
-    std::vector<std::vector<POINT>> figures;
-    for (auto& f : GetPathFigures(dc_)) figures.push_back(std::move(f.points));
+    const auto path = GetPathFigures(dc_);
+    Figures figures;
+    for (const auto& f : path) figures.emplace_back(f.points);
     if (!Work(PolyPrice(figures, fill, stroke, true))) return;
     if (fill && stroke)
         StrokeAndFillPath(dc_);

@@ -95,24 +95,31 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     uint32_t polys = f.u32(), total = f.u32();
     if (!f.ok() || polys > f.remaining() / 4) return;
     const size_t most = std::min<size_t>(total, f.remaining() / (small ? 4 : 8));
-    pix::LoadCharge memory(pix::LoadPhase::Points,
-                           PointBytes(most) + static_cast<int64_t>(polys) * static_cast<int64_t>(sizeof(int)));
+    pix::LoadCharge memory(pix::LoadPhase::Points, static_cast<int64_t>(polys) * static_cast<int64_t>(sizeof(int)));
     if (!memory.ok()) return;
+    // The counts are read, and charged, before the points.
+    if (!pl.Work(static_cast<int64_t>(polys) * work::kCountRead)) return;
     std::vector<int> counts;
     uint64_t sum = 0;
     for (uint32_t i = 0; i < polys; ++i) {
-        if (i % kPointRun == 0 && !PointRun(i, polys)) return;
+        if (i % kPointRun == 0 &&
+            !pix::CountLoadWork(pix::LoadPhase::Points,
+                                static_cast<int64_t>(std::min<size_t>(kPointRun, polys - i)) * work::kCountRead))
+            return;
         uint32_t c = f.u32();
         counts.push_back(static_cast<int>(std::min<uint32_t>(c, INT32_MAX)));
         sum += c;
     }
     if (sum != total) return;
+    // Polygons of which one has fewer than two points draw nothing: the
+    // device refuses them whole.
+    const bool polygons = type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+    if (polygons && std::any_of(counts.begin(), counts.end(), [](int c) { return c < 2; })) return;
     // Every figure's outline is charged at least its segments (a polygon
     // closes each figure; a polyline draws those of two points or more).
-    const bool polygons = type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
     int64_t segments = 0;
     for (int c : counts) segments += polygons ? c : std::max(c - 1, 0);
-    if (total <= most && !pl.PrepayOutline(segments)) return;
+    if (!memory.add(PointBytes(most)) || (total <= most && !pl.PrepayOutline(segments))) return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, total, small, pts)) return;
     if (polygons) {

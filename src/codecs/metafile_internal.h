@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,7 +216,8 @@ public:
     int64_t ShapePrice(Shape kind, const RECT& box) const;
     // Polygons filled with the brush (`fill`) and outlined with the pen
     // (`outline`, each figure closed when `closed`).
-    int64_t PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline, bool closed) const;
+    using Figures = std::vector<std::span<const POINT>>;
+    int64_t PolyPrice(const Figures& figures, bool fill, bool outline, bool closed) const;
     // A block transfer by `rop` onto the device rectangle `dst`, stretched
     // from a source bitmap of `srcW` x `srcH` when `stretch`.
     int64_t BlitPrice(const RECT& dst, DWORD rop, bool stretch = false, int64_t srcW = 0, int64_t srcH = 0) const;
@@ -321,7 +323,35 @@ private:
     int64_t ClipPerSpan() const;
     // Laying out a fill's pattern brush.
     int64_t PatternPrice() const;
-    int64_t TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const;
+    // Measuring `utf8` with the selected font.
+    static int64_t MeasurePrice(const std::string& utf8);
+    // The text after it was measured to the cell of cx x cy: laid out,
+    // rendered and drawn (or made into outlines in a path), from the device
+    // point `ref` as the text alignment places it.
+    int64_t TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement, POINT ref) const;
+    // Where the device places a text's cell of cx x cy: its corner back
+    // `along` the text and `across` it from the device point `ref`, turned
+    // by `turn` (radians), with the font's leading above its ink.
+    struct TextPlace {
+        POINT ref{};
+        int32_t along = 0, across = 0, leading = 0;
+        double turn = 0;
+        // The part of the cell from (along0, across0) to (along1, across1)
+        // about its corner, turned, where it meets `target`: its box and
+        // about how many pixels it covers (none when it misses).
+        struct Part {
+            RECT box{};
+            int64_t area = 0;
+        };
+        Part On(const RECT& target, double along0, double across0, double along1, double across1) const;
+    };
+    TextPlace PlaceText(const SIZE& cell, int32_t escapement, POINT ref) const;
+    // The outlines of `n` characters filled (glyphs larger than the renderer
+    // keeps as pictures) where they meet the target.
+    int64_t GlyphsPrice(int64_t n, const SIZE& cell, const TextPlace& place) const;
+    // Text is drawn in pieces of about this many characters when it is
+    // more than twice as long.
+    static constexpr int64_t kTextPiece = 128;
     // Making the selected font, for the renderer, when the playback has not
     // used it before (its memory taken from the budget); 0 when it has, or
     // when the memory is spent.
@@ -464,7 +494,7 @@ inline bool RecordRun(uint32_t walked) {
 
 // Calls fn(function, fields over the parameters) for each record until EOF.
 template <typename Fn>
-void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {
+void ForEachWmfRecord(View wmf, Fn&& fn) {
     if (!ValidMetaHeader(wmf.data(), wmf.size())) return;
     size_t pos = 18;
     for (uint32_t walked = 0; pix::InRange(wmf.size(), pos, 6) && RecordRun(walked); ++walked) {
@@ -514,7 +544,7 @@ enum EmrType : uint32_t {
 // `len` covering the whole record; stops at EMR_EOF, at a size that is not a
 // multiple of 4 or runs past the end, or when fn answers false.
 template <typename Fn>
-void ForEachEmfRecord(const Bytes& emf, Fn&& fn) {
+void ForEachEmfRecord(View emf, Fn&& fn) {
     size_t pos = 0;
     const size_t n = emf.size();
     for (uint32_t walked = 0; pix::InRange(n, pos, 8) && RecordRun(walked); ++walked) {

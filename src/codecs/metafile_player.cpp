@@ -23,7 +23,7 @@ void PlayEmfRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
 }
 
 // True, with the reason in the report, when the metafile is refused whole.
-bool Refused(const Bytes& data, PlaybackReport* report) {
+bool Refused(View data, PlaybackReport* report) {
     std::string why = RecordCountRefusal(data);
     if (why.empty()) return false;
     if (report) {
@@ -35,7 +35,7 @@ bool Refused(const Bytes& data, PlaybackReport* report) {
 
 }  // namespace
 
-bool ReadEmfHeader(const Bytes& data, EmfHeader* out) {
+bool ReadEmfHeader(View data, EmfHeader* out) {
     if (data.size() < 88) return false;
     const uint8_t* p = data.data();
     if (pix::ReadLE32(p) != EMR_HEADER) return false;
@@ -58,7 +58,7 @@ bool ReadEmfHeader(const Bytes& data, EmfHeader* out) {
     return true;
 }
 
-bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits) {
+View WmfRecords(View file, bool* isPlaceable, PlaceableHeader* placeable) {
     size_t start = 0;
     bool pl = file.size() >= 22 && pix::ReadLE32(file.data()) == kPlaceableKey;
     if (pl) {
@@ -71,18 +71,22 @@ bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, B
             placeable->unitsPerInch = pix::ReadLE16(file.data() + 14);
         }
     }
-    if (!pix::InRange(file.size(), start, 18) || !ValidMetaHeader(file.data() + start, file.size() - start))
-        return false;
+    if (!pix::InRange(file.size(), start, 18) || !ValidMetaHeader(file.data() + start, file.size() - start)) return {};
     uint64_t n = static_cast<uint64_t>(pix::ReadLE32(file.data() + start + 6)) * 2;
-    if (n < 18) return false;
+    if (n < 18) return {};
     n = std::min<uint64_t>(n, file.size() - start);
     if (isPlaceable) *isPlaceable = pl;
-    if (metafileBits) metafileBits->assign(file.begin() + static_cast<std::ptrdiff_t>(start),
-                                           file.begin() + static_cast<std::ptrdiff_t>(start + n));
+    return file.subspan(start, static_cast<size_t>(n));
+}
+
+bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits) {
+    const View bits = WmfRecords(file, isPlaceable, placeable);
+    if (bits.empty()) return false;
+    if (metafileBits) metafileBits->assign(bits.begin(), bits.end());
     return true;
 }
 
-bool WmfNaturalWindow(const Bytes& wmf, RECT* window) {
+bool WmfNaturalWindow(View wmf, RECT* window) {
     bool haveOrg = false, haveExt = false;
     double ox = 0, oy = 0, ex = 0, ey = 0;
     double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
@@ -160,7 +164,7 @@ std::string StopReason(const PlaybackReport& report) {
            " million units (about " + ms + " ms on one core) a metafile of its size may take.";
 }
 
-std::string RecordCountRefusal(const Bytes& data) {
+std::string RecordCountRefusal(View data) {
     // Every record is counted (a walk of the headers alone), so that the
     // refusal can say how many there are.
     size_t count = 0;
@@ -208,7 +212,7 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
     return true;
 }
 
-bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report,
+bool PlayWinMetaFile(HDC dc, View wmf, const RECT& window, const RECT& rc, PlaybackReport* report,
                      std::chrono::nanoseconds time) {
     if (!dc || !ValidMetaHeader(wmf.data(), wmf.size()) || Refused(wmf, report)) return false;
     Player pl(dc, pix::ReadLE16(wmf.data() + 10), wmf.size(), report, time);

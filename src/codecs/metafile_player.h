@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 namespace metafile {
 
 using Bytes = std::vector<uint8_t>;
+// Bytes read where they lie (a file's, or a part of them).
+using View = std::span<const uint8_t>;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
@@ -37,16 +40,19 @@ struct EmfHeader {
 };
 
 // True when `data` starts with a well-formed EMF header; fills *out.
-bool ReadEmfHeader(const Bytes& data, EmfHeader* out);
+bool ReadEmfHeader(View data, EmfHeader* out);
 
 // Splits a WMF file image into its optional placeable header and the
 // metafile proper (METAHEADER onwards, cut to the size its header gives,
-// never beyond the file). False when there is no valid METAHEADER.
+// never beyond the file), where it lies in `file`: empty when there is no
+// valid METAHEADER.
+View WmfRecords(View file, bool* isPlaceable, PlaceableHeader* placeable);
+// The same, the metafile proper copied; false when there is none.
 bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits);
 
 // The window the metafile sets first (SetWindowOrg/SetWindowExt records),
 // else the bounds of the coordinates it draws; false when it draws nothing.
-bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
+bool WmfNaturalWindow(View metafileBits, win::RECT* window);
 
 // What a playback did. Every playback has a memory budget (saved states,
 // objects, decoded bitmaps, paths) and a work budget that grows with the
@@ -106,7 +112,7 @@ std::string StopReason(const PlaybackReport& report);
 constexpr size_t kMaxRecords = 250000;
 // Why `data` (an EMF, or a WMF from its METAHEADER on) is refused for its
 // record count, naming the count and the limit; "" when it may be played.
-std::string RecordCountRefusal(const Bytes& data);
+std::string RecordCountRefusal(View data);
 
 // Plays an EMF onto `dc`, mapping its frame onto `rc`, in at most `time` of
 // processor time. False when the data
@@ -121,7 +127,7 @@ bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, Playbac
 // `rc`. The window the metafile sets itself keeps that frame: it is drawn on
 // the part of `rc` it covers, and later window changes scale from there.
 // False when the data is no metafile or holds more than kMaxRecords records.
-bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc,
+bool PlayWinMetaFile(win::HDC dc, View wmf, const win::RECT& window, const win::RECT& rc,
                      PlaybackReport* report = nullptr, std::chrono::nanoseconds time = kPlaybackTime);
 
 // Writes an EMF that holds one stretched bitmap record of the given 32-bpp

@@ -22,8 +22,8 @@ int64_t Kept(int64_t lo, int64_t hi, int64_t size, int64_t margin) {
 
 // Calls `f` with the ends of every segment of the figures, the closing one
 // of each included when `closed`.
-template <typename F>
-void ForEachSegment(const std::vector<std::vector<POINT>>& figures, bool closed, F&& f) {
+template <typename Figures, typename F>
+void ForEachSegment(const Figures& figures, bool closed, F&& f) {
     for (const auto& fig : figures) {
         const size_t n = fig.size(), segs = closed ? n : (n ? n - 1 : 0);
         for (size_t i = 0; i < segs; ++i) f(fig[i], fig[(i + 1) % n]);
@@ -69,7 +69,7 @@ int64_t Player::PatternPrice() const {
     // A pattern brush is laid out again for every fill.
     const Brush* b = dc_->brush;
     if (!b || b->style != BS_PATTERN || !b->pattern) return 0;
-    return int64_t{b->pattern->width} * b->pattern->height * work::kPatternPixel;
+    return (int64_t{b->pattern->width} * b->pattern->height + 3) / 4 * work::kPatternPixels;
 }
 
 bool Player::BrushFills() const { return dc_->brush && dc_->brush->style != BS_NULL; }
@@ -94,8 +94,9 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const int64_t cols = Kept(box.left, box.right, t.right, margin);
     const int64_t onRows = Kept(box.top, box.bottom, t.bottom, 0), onCols = Kept(box.left, box.right, t.right, 0);
     const int64_t pixels = onCols * onRows;
-    // The footprint, a rounded box row by row.
-    int64_t price = work::kCall + rows * work::kCurveRow;
+    // The footprint, a rounded box row by row (a rectangle's rows are
+    // copied).
+    int64_t price = work::kCall + rows * (kind == Shape::Rectangle ? work::kSpanBuilt : work::kCurveRow);
     if (!pen && !arc) return price + (fills ? FillPrice(box) : 0);
     // The outline is peeled off the footprint a pen pixel at a time (a
     // rectangle at once) until nothing is left; the inside takes the brush,
@@ -145,11 +146,12 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     return price;
 }
 
-int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline,
+int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
                           bool closed) const {
     const RECT t = Target();
     const int64_t W = t.right, H = t.bottom;
-    int64_t price = work::kCall;
+    // The device copies each figure into a block of its own.
+    int64_t price = work::kCall + static_cast<int64_t>(figures.size()) * work::kFigureCopied;
     int64_t top = INT64_MAX, bottom = INT64_MIN, left = INT64_MAX, right = INT64_MIN;
     for (const auto& f : figures)
         for (const POINT& p : f) {
@@ -177,7 +179,7 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     if (!outline || !pen) return price;
     // Each figure is a stroke of its own: its set-up, and the fills of its
     // pen (and of the gaps of a dashed one in opaque mode), wherever it lies.
-    price += static_cast<int64_t>(figures.size()) * 3 * work::kCall;
+    price += static_cast<int64_t>(figures.size()) * work::kCall;
     const int64_t clipPerSpan = ClipPerSpan();
     if (pen > 1) {
         // A wide pen: every segment row by row (its outline and a few
@@ -191,31 +193,53 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         const bool dashed = dc_->pen->geometric && s >= PS_DASH && s <= PS_DASHDOTDOT;
         const int64_t on = s == PS_DASHDOTDOT ? 3 : s == PS_DASHDOT ? 2 : 1;
         const int64_t period = s == PS_DASHDOTDOT ? 8 : s == PS_DASHDOT ? 6 : s == PS_DOT ? 2 : 4;
+        // The widths of the dashes in a period: the part of a segment drawn.
+        const int64_t inked = s == PS_DASHDOTDOT ? 5 : s == PS_DASHDOT ? 4 : s == PS_DOT ? 1 : 3;
         const int64_t reach = W + H + 4 * (pen + margin);
         int64_t rows = 0, pixels = 0, pieces = 0;
         ForEachSegment(figures, closed, [&](POINT a, POINT b) {
-            // The rows of the segment's band, both ends included.
+            // The rows of the segment's band, both ends included, and its
+            // pixels: on each row at most the segment's width and the pen's,
+            // and in all at most the band's area (its length and a pen's
+            // width beyond each end, by the pen's width) and a pixel on each
+            // side of a row.
             const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad + 1, H, margin);
-            rows += r;
-            pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
-            if (!dashed) return;
-            const int64_t length = std::abs(int64_t{b.x} - a.x) + std::abs(int64_t{b.y} - a.y);
-            const int64_t walked = std::min(length, reach);
+            const double along = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+            const double band = (along + 2.0 * pad) * (2.0 * pad) + 2.0 * double(r);
+            const int64_t px = std::min<int64_t>(r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad),
+                                                 static_cast<int64_t>(std::min(band, 9e18)));
+            if (!dashed) {
+                rows += r, pixels += px;
+                return;
+            }
+            // Dashed, the dashes take their part of the band, and each its
+            // ends: the rows and pixels of a pen's width around them.
+            const int64_t walked = std::min(static_cast<int64_t>(std::min(std::ceil(along), 9e18)), reach);
+            const int64_t dashes = on * walked / (period * pen) + on, ends = std::min(2 * pad + 1, H + 2 * margin);
             pieces += walked / pen + 2;
-            rows += (on * walked / (period * pen) + on) * std::min(2 * pad + 1, H + 2 * margin);
+            rows += r * inked / period + 1 + dashes * ends;
+            pixels += px * inked / period + 1 + dashes * ends * std::min<int64_t>(W, 2 * pad);
         });
         price += pieces * work::kSpanBuilt;
         price += rows * (work::kCurveRow + work::kWideLineRow + 3 * work::kSpanMerge + work::kSpan + clipPerSpan) +
                  std::min(pixels, W * H) * work::kPixel;
         return price;
     }
-    // A thin pen: every pixel of every segment stepped, sorted into spans and set.
+    // A thin pen: every pixel of every segment stepped, sorted and set; the
+    // pixels of a segment's row make one span, merged with the others and
+    // filled.
     const int64_t reach = std::max(W, H) + 2 * Margin(1);
-    int64_t pixels = 0;
+    // A segment of no length sets no pixel.
+    int64_t pixels = 0, rows = 0, segments = 0;
     ForEachSegment(figures, closed, [&](POINT a, POINT b) {
-        pixels += std::min(std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y)), reach) + 1;
+        const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
+        if (dx == 0 && dy == 0) return;
+        ++segments;
+        pixels += std::min(std::max(dx, dy), reach) + 1;
+        rows += std::min(dy, reach) + 1;
     });
-    price += pixels * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel + clipPerSpan);
+    price += segments * work::kSegment + pixels * (work::kLinePixel + work::kSpanMerge + work::kPixel) +
+             rows * (work::kSpanMerge + work::kSpan + clipPerSpan);
     return price;
 }
 
@@ -257,8 +281,11 @@ int64_t Player::FloodPrice() const {
     // Every pixel of the target is looked at; the fill may leave a run on
     // every other pixel, each sorted, clipped and filled.
     const RECT t = Target();
+    // The spans filled are priced at one a row and one for every 16 pixels
+    // looked at (a fill of many holes makes more: the device's meter holds
+    // it to its count).
     const int64_t pixels = int64_t{t.right} * t.bottom;
-    const int64_t spans = pixels / 2 + t.bottom;
+    const int64_t spans = pixels / 16 + t.bottom;
     return work::kCall + pixels * (work::kFloodPixel + work::kPixel) + spans * (work::kSpan + work::kSpanMerge) +
            ClipPrice(0, t.bottom, t.right / 2 + 2) + PatternPrice();
 }
@@ -279,24 +306,141 @@ int64_t Player::FontPrice() {
     return work::kFontMade * (1 + (lf.lfHeight > 0) + (lf.lfWidth > 0));
 }
 
-int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const {
+int64_t Player::MeasurePrice(const std::string& utf8) {
+    // A character is at most a UTF-16 unit for each of its bytes.
+    return work::kTextMeasure + static_cast<int64_t>(utf8.size()) * work::kGlyph;
+}
+
+Player::TextPlace Player::PlaceText(const SIZE& cell, int32_t escapement, POINT ref) const {
+    // As the device places it: the cell's top-left corner back along the
+    // text and up across it from the reference point as the alignment says,
+    // turned with the text (the font's ascent read for a baseline).
+    TextPlace place;
+    TEXTMETRIC tm{};
+    const unsigned h = dc_->textAlign & 6, v = dc_->textAlign & 24;
+    if (v == TA_BASELINE || (dc_->font && std::abs(int64_t{dc_->font->lf.lfHeight}) > work::kCachedGlyphSize))
+        GetTextMetrics(dc_, &tm);
+    place.leading = std::max(tm.tmInternalLeading, 0);
+    place.along = h == TA_CENTER ? -(cell.cx / 2) : h == TA_RIGHT ? -cell.cx : 0;
+    place.across = v == TA_BASELINE ? -tm.tmAscent : v == TA_BOTTOM ? -cell.cy : 0;
+    place.turn = double(escapement % 3600) / 10.0 * M_PI / 180;
+    place.ref = ref;
+    return place;
+}
+
+Player::TextPlace::Part Player::TextPlace::On(const RECT& target, double along0, double across0, double along1,
+                                              double across1) const {
+    // The part's corners, turned, as a polygon cut to the target edge by
+    // edge; then its box and its area.
+    const double c = std::cos(turn), s = std::sin(turn);
+    std::vector<std::pair<double, double>> poly;
+    for (const auto& [u, w] : {std::pair{along0, across0}, {along1, across0}, {along1, across1}, {along0, across1}}) {
+        const double a = along + u, b = across + w;
+        poly.emplace_back(ref.x + a * c + b * s, ref.y + b * c - a * s);
+    }
+    const auto cut = [&poly](auto inside, auto cross) {
+        std::vector<std::pair<double, double>> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const auto& p = poly[i];
+            const auto& q = poly[(i + 1) % poly.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) out.push_back(cross(p, q));
+        }
+        poly = std::move(out);
+    };
+    const auto at = [](double v, double p0, double p1, double q0, double q1) {
+        return p1 + (q1 - p1) * (v - p0) / (q0 - p0);
+    };
+    for (const double x : {double(target.left), double(target.right)}) {
+        const bool low = x == target.left;
+        cut([&](const auto& p) { return low ? p.first >= x : p.first <= x; },
+            [&](const auto& p, const auto& q) { return std::pair{x, at(x, p.first, p.second, q.first, q.second)}; });
+    }
+    for (const double y : {double(target.top), double(target.bottom)}) {
+        const bool low = y == target.top;
+        cut([&](const auto& p) { return low ? p.second >= y : p.second <= y; },
+            [&](const auto& p, const auto& q) { return std::pair{at(y, p.second, p.first, q.second, q.first), y}; });
+    }
+    Part part;
+    if (poly.size() < 3) return part;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const auto& [x, y] = poly[i];
+        const auto& [nx, ny] = poly[(i + 1) % poly.size()];
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        twice += x * ny - nx * y;
+    }
+    part.box = RECT{Clamp(std::floor(x0)), Clamp(std::floor(y0)), Clamp(std::ceil(x1)), Clamp(std::ceil(y1))};
+    // A pixel more on each side of every row the part's edges cross.
+    part.area = static_cast<int64_t>(std::ceil(std::fabs(twice) / 2)) + 2 * (int64_t{part.box.bottom} - part.box.top);
+    return part;
+}
+
+int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement, POINT ref) const {
     // The points of a character's outline, about: 28 in a plain face at any
     // size, more in ornate ones.
     constexpr int64_t kOutlinePoints = 64;
     const RECT t = Target();
     const int64_t n = static_cast<int64_t>(utf8.size());
-    // Laying the text out, then rendering it into a grid around its cell,
-    // turned with the text.
-    int64_t price = work::kTextLine + (n + 1) * work::kTextChar;
+    // Measured again and its metrics read (twice: for the price too).
+    int64_t price = work::kCall + MeasurePrice(utf8) + 2 * work::kTextMeasure;
+    // Text drawn into a path becomes its outline, made a piece at a time.
+    if (recordingPath)
+        return price + (n / kTextPiece + 1) * work::kGlyphPath +
+               n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
+    // Rendered into a grid around its cell, turned with the text, where the
+    // grid meets the target, each character laid out again for that (twice
+    // in long text: once to find the pieces that meet the grid).
+    price += work::kTextRender + 2 * n * work::kGlyph;
+    const TextPlace place = PlaceText(cell, escapement, ref);
     const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
-    const int64_t gw = std::clamp<int64_t>(grid.x1 - grid.x0, 0, t.right);
-    const int64_t gh = std::clamp<int64_t>(grid.y1 - grid.y0, 0, t.bottom);
+    const double cx = place.ref.x + place.along * std::cos(place.turn) + place.across * std::sin(place.turn);
+    const double cy = place.ref.y + place.across * std::cos(place.turn) - place.along * std::sin(place.turn);
+    const int64_t gw = Kept(static_cast<int64_t>(std::floor(cx)) + grid.x0, static_cast<int64_t>(std::ceil(cx)) + grid.x1,
+                            t.right, 0);
+    const int64_t gh = Kept(static_cast<int64_t>(std::floor(cy)) + grid.y0, static_cast<int64_t>(std::ceil(cy)) + grid.y1,
+                            t.bottom, 0);
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
-    // The cell's background in opaque mode (a path takes none).
-    if (dc_->bkMode == OPAQUE && !recordingPath) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
-    // Text drawn into a path becomes its outline.
-    if (recordingPath) price += n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
+    price += GlyphsPrice(n, cell, place);
+    // The cell's background in opaque mode, turned with the text.
+    if (dc_->bkMode == OPAQUE) {
+        const TextPlace::Part bk = place.On(t, 0, 0, cell.cx, cell.cy);
+        price += FillPrice(bk.box, 1, false, bk.area);
+    }
     return price;
+}
+
+int64_t Player::GlyphsPrice(int64_t n, const SIZE& cell, const TextPlace& place) const {
+    if (!dc_->font || n <= 0) return 0;
+    // The font's size in pixels: at most its height (a cell height is
+    // fitted to a smaller one); 13 when it gives none.
+    const int64_t size = dc_->font->lf.lfHeight ? std::abs(int64_t{dc_->font->lf.lfHeight}) : 13;
+    if (size <= work::kCachedGlyphSize) return 0;
+    const bool smooth = dc_->font->lf.lfQuality >= ANTIALIASED_QUALITY;
+    const int64_t pieces = n > 2 * kTextPiece ? (n + kTextPiece - 1) / kTextPiece : 1;
+    // The ink lies within the cell below its leading, and a quarter of the
+    // size to either side of it; what of it meets the target is drawn.
+    const double margin = static_cast<double>(size) / 4;
+    const TextPlace::Part ink = place.On(Target(), -margin, place.leading, cell.cx + margin, cell.cy);
+    const int64_t cols = int64_t{ink.box.right} - ink.box.left, shown = int64_t{ink.box.bottom} - ink.box.top;
+    int64_t glyphs = n, rows = shown, cells = cols * shown;
+    if (place.turn == 0) {
+        glyphs = std::min(n, n * cols / std::max<int64_t>(static_cast<int64_t>(cell.cx + 2 * margin), 1) + 2);
+    } else {
+        // Turned, each glyph's ink box turned is at most twice its area,
+        // over at most its box's width and height of rows.
+        rows = std::min<int64_t>(shown, int64_t{cell.cx} / n + cell.cy + 1);
+        cells = std::min(2 * ink.area, 2 * int64_t{cell.cx} * cell.cy + n);
+    }
+    if (rows <= 0 || cells <= 0) return 0;
+    // Smooth glyphs each on their own; sharp ones a piece at a time; smooth
+    // ones underlined or struck out a piece at a time too, each glyph once
+    // more for every eight glyphs of the piece.
+    const LOGFONT& lf = dc_->font->lf;
+    if (!smooth) return pieces * work::kGlyphPath + glyphs * rows * size * work::kOutlineRow / 2;
+    const int64_t apart = glyphs * (work::kGlyphPath + rows * size * work::kOutlineRow) + cells * work::kSmoothGlyphCell;
+    if (!lf.lfUnderline && !lf.lfStrikeOut) return apart;
+    return pieces * work::kGlyphPath + apart * (1 + std::min(glyphs, pieces > 1 ? 2 * kTextPiece : n) / 8);
 }
 
 }  // namespace metafile::detail

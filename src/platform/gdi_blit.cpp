@@ -58,7 +58,7 @@ BrushSource::BrushSource(const DeviceContext* dc, const Brush* brush, bool forBl
     tile_.resize(static_cast<size_t>(pw_) * ph_);
     tileOpaque_.assign(tile_.size(), 1);
     RawConverter conv(pat, dc->bkColor, dst, dc->textColor, dc->bkColor);
-    CountWork(static_cast<int64_t>(pw_) * ph_ * work::kPatternPixel);
+    CountWork((static_cast<int64_t>(pw_) * ph_ + 3) / 4 * work::kPatternPixels);
     std::vector<uint32_t> raw(pw_);
     for (int y = 0; y < ph_; ++y) {
         ReadRawRow(pat, y, 0, pw_, raw.data());

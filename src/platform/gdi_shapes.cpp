@@ -286,6 +286,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
         line.clear(), steps.clear();
         POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+        if (a.x != b.x || a.y != b.y) CountWork(work::kSegment);
         ThinLine(a, b, line, lim, &steps);
         if (!pat) {
             Spans t = PointSpans(line);
@@ -558,6 +559,12 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
     const POINT* p = pts;
     for (int k = 0; k < polygons; ++k) {
         if (counts[k] < 2) return false;
+        // Each figure is copied into a block of its own, a run of them
+        // counted at a time, so that a stopped drawing ends on the way.
+        if (k % 4096 == 0) {
+            CountWork(int64_t{std::min(4096, polygons - k)} * work::kFigureCopied);
+            if (WorkSpent()) return false;
+        }
         std::vector<POINT> d;
         for (int i = 0; i < counts[k]; ++i) d.push_back(ToDevice(dc, p[i].x, p[i].y));
         p += counts[k];

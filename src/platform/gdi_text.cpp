@@ -207,7 +207,9 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     // No characters: nothing to lay out or draw (the cell has no width).
     if (utf8.empty()) return true;
     const LOGFONT& lf = dc->font->lf;
-    CountWork(work::kTextLine + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar);
+    // Measuring, laying out and drawing are the renderer's work, counted
+    // where it does it.
+    CountWork(work::kCall);
     SIZE size = Renderer()->measure(lf, utf8);
     TEXTMETRIC tm = Renderer()->metrics(lf);
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->pos : POINT{x, y};

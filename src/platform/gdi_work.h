@@ -6,8 +6,10 @@
 // spans it builds, combines and clips, the cells of the grids it renders
 // text into, the source pixels it samples and the memory it fills. Each kind
 // of work counts in units weighted by what it costs, measured on one core,
-// so that a unit is about a nanosecond of work whatever the kind: one pixel
-// of a solid fill counts 1, one pixel tested against an angle 12.
+// so that a unit costs about the same whatever the kind, about a nanosecond:
+// one pixel of a solid fill counts 2, one pixel tested against an angle 8
+// (bench/bench_metafile_prices.cpp times each costly kind of record against
+// solid fills in the same run, and holds each within a factor of 2).
 //
 // Once the units pass the meter's limit, or the thread has spent the
 // meter's time on the processor since it was installed, the meter is spent
@@ -36,7 +38,7 @@ namespace work {
 // A call that draws: its set-up (brush, colours, buffers).
 constexpr int64_t kCall = 64;
 // A pixel written, read or blended.
-constexpr int64_t kPixel = 1;
+constexpr int64_t kPixel = 2;
 // A pixel of a stretched block transfer (sampled, converted, written); a
 // source pixel a stretch or a pattern converts.
 constexpr int64_t kStretchPixel = 2;
@@ -44,10 +46,6 @@ constexpr int64_t kStretchPixel = 2;
 constexpr int64_t kDecodePixel = 3;
 // A cell of a text coverage grid (cleared, rendered, read back, scanned).
 constexpr int64_t kTextCell = 1;
-// A line of text set up for the renderer (its font found, its grid painted on).
-constexpr int64_t kTextLine = 8192;
-// A character laid out and measured.
-constexpr int64_t kTextChar = 128;
 // A span filled or clipped (a row of a shape on the bitmap).
 constexpr int64_t kSpan = 16;
 // A span built or copied (a row of a rectangle, of a region).
@@ -60,16 +58,18 @@ constexpr int64_t kSpanMerge = 12;
 constexpr int64_t kCurveRow = 48;
 // The distance tests that settle the ends of a wide line's row.
 constexpr int64_t kWideLineRow = 32;
-// A pixel of a pattern brush laid out for a fill.
-constexpr int64_t kPatternPixel = 8;
+// Four pixels of a pattern brush laid out for a fill.
+constexpr int64_t kPatternPixels = 1;
 // An edge crossing a row of a polygon scan.
 constexpr int64_t kEdgeRow = 12;
 // A pixel of an arc, chord or pie tested against the angles of its ends.
-constexpr int64_t kAnglePixel = 12;
-// A pixel of a thin line stepped and sorted into spans.
+constexpr int64_t kAnglePixel = 8;
+// A pixel of a thin line stepped and sorted into spans; a segment of a thin
+// line set up (its steps found, its pixels made into spans of their own).
 constexpr int64_t kLinePixel = 4;
+constexpr int64_t kSegment = 64;
 // A pixel of the area a flood fill looks at (read, tested, marked).
-constexpr int64_t kFloodPixel = 3;
+constexpr int64_t kFloodPixel = 2;
 
 // Work a load does outside the device, counted in the same units (see
 // platform/load_guard.h).
@@ -77,27 +77,53 @@ constexpr int64_t kFloodPixel = 3;
 constexpr int64_t kFileKiB = 256;
 // A record of a file walked: its kind and size read and checked.
 constexpr int64_t kRecordWalked = 4;
-// A point of a record read and mapped to the device.
+// A point of a record read and mapped to the device; a figure's count of
+// points read.
 constexpr int64_t kPointRead = 8;
-// A figure copied out of a record's points (a block made for it), and
-// each point copied with it.
-constexpr int64_t kFigureCopied = 48;
-constexpr int64_t kPointCopied = 1;
-// A character laid out and measured by the text renderer, or its glyphs
-// drawn into a coverage grid.
-constexpr int64_t kGlyph = 256;
+constexpr int64_t kCountRead = 2;
+// A figure of a record's points set apart (a view of it made), or copied
+// into a block of its own by the device.
+constexpr int64_t kFigureCopied = 32;
+// The text renderer's work: a call that measures text or reads a font's
+// metrics (the font found, the text shaped), a call that renders text into
+// a coverage grid (the grid's image made and painted on), and a character
+// laid out in either.
+constexpr int64_t kTextMeasure = 4096;
+constexpr int64_t kTextRender = 8192;
+constexpr int64_t kGlyph = 96;
 // A font made for a face, size and style the thread has not used before:
 // the face looked up among the system's fonts (or the one that stands in
 // for it) and its caches set up; measured at about 0.4 ms a font on one
 // core over thousands of faces, and about as much for a new size of a face.
 constexpr int64_t kFontMade = 400000;
-// A character's outline made (about 8 us a character of a plain face,
-// measured over long lines at 12 to 200 pixels), and a point of an outline.
-constexpr int64_t kGlyphOutline = 8192;
+// A character's outline made, and a point of an outline.
+constexpr int64_t kGlyphOutline = 2048;
 constexpr int64_t kOutlinePoint = 16;
 // A pixel of a finished picture copied, or looked at to count its colours.
 constexpr int64_t kPicturePixel = 2;
+// Glyphs larger than the renderer keeps as pictures (kCachedGlyphSize
+// pixels) are drawn from their outlines: the outlines made anew for each
+// call that draws them, smooth glyphs one at a time (kGlyphPath). A glyph's
+// outline is then walked on each row of the grid its ink covers, at a cost
+// that grows with its size (kOutlineRow, per pixel of the size), and a
+// smooth glyph's cells are computed (kSmoothGlyphCell); a sharp glyph's
+// rows cost half as much, its cells nothing more. Measured over 65 to 2,048
+// pixels: the costliest Latin letters (W) cost up to about 1.6 times their
+// price, plain ones (a, o) down to about a quarter at the largest sizes.
+constexpr int64_t kCachedGlyphSize = 64;
+constexpr int64_t kGlyphPath = 32768;
+constexpr int64_t kOutlineRow = 1;
+constexpr int64_t kSmoothGlyphCell = 3;
 }  // namespace work
+
+// The work of filling the outline of a glyph of `size` pixels whose ink
+// covers `rows` rows and `cells` cells of the coverage grid, smooth or sharp
+// (a smooth glyph's call made for it included).
+inline int64_t OutlineGlyphWork(int64_t size, int64_t rows, int64_t cells, bool smooth) {
+    rows = std::max<int64_t>(rows, 0), cells = std::max<int64_t>(cells, 0);
+    if (!smooth) return rows * size * work::kOutlineRow / 2;
+    return work::kGlyphPath + rows * size * work::kOutlineRow + cells * work::kSmoothGlyphCell;
+}
 
 // a + b, held at the largest or smallest value instead of overflowing.
 inline int64_t SaturatingAdd(int64_t a, int64_t b) {

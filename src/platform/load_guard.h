@@ -132,7 +132,7 @@ public:
     bool add(int64_t bytes);
 
     // The work of taking a KiB of memory.
-    static constexpr int64_t kMemoryKiB = 1024;
+    static constexpr int64_t kMemoryKiB = 256;
 
 private:
     LoadGuard* guard_;

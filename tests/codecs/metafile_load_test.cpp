@@ -122,6 +122,12 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
     // budget long before their work passes the load's.
     files.push_back({"2,000 lines of text drawn into a path", [] { return shapes::TextLinesInPath(2000); },
                      "text-lines-2000.emf", kDraw});
+    // Glyphs far larger than the picture, each record priced by the rows and
+    // cells its glyph covers: refused for their drawing's price.
+    files.push_back({"20,000 texts of one smooth W of 30,000 units", [] { return shapes::HugeGlyphs(20000, false, -30000, 400); },
+                     "huge-glyphs.emf", kDraw});
+    files.push_back({"20,000 small texts of one smooth W of 2,048 pixels turned by 45 degrees",
+                     [] { return shapes::HugeGlyphs(20000, true, -2048, 400, 450); }, "turned-glyphs.emf", kDraw});
     files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",
@@ -202,14 +208,26 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
          "reading.wmf", 0.25},
         {"reading and mapping 3,000,000 points", pix::LoadPhase::Points,
          [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 3000000); }, "points.emf"},
-        {"glyph outlines of text drawn into a path", pix::LoadPhase::Text, [] { return shapes::TextInPath(50000); },
+        // The text renderer's work is the drawing's while a metafile plays.
+        {"glyph outlines of text drawn into a path", pix::LoadPhase::Drawing, [] { return shapes::TextInPath(50000); },
          "outlines.emf"},
-        {"laying out and drawing long text", pix::LoadPhase::Text, [] { return shapes::LongText(490000); },
+        {"laying out and drawing long text", pix::LoadPhase::Drawing, [] { return shapes::LongText(490000); },
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
          [] { return shapes::WmfStretchDib(2800); }, "drawing.wmf"},
-        {"copying 1,500,000 one-point figures", pix::LoadPhase::Copying,
-         [] { return shapes::OnePointFigures(1500000); }, "copying.emf"},
+        {"setting apart the figures of a POLYPOLYGON16 of 1,000,000 lines", pix::LoadPhase::Copying,
+         [] {
+             std::vector<uint32_t> v{0, 0, shapes::kSide, shapes::kSide, 1000000, 2000000};
+             v.insert(v.end(), 1000000, 2u);
+             for (uint32_t i = 0; i < 1000000; ++i) {
+                 const uint32_t x = i % shapes::kSide, y = i / shapes::kSide % shapes::kSide;
+                 v.push_back(x | y << 16), v.push_back((x + 1) | y << 16);
+             }
+             shapes::EmfBuilder b;
+             b.Raw(shapes::EMR_POLYPOLYGON16, v);
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "copying.emf"},
     };
     // The most work a phase may do once its load is stopped: a few
     // milliseconds' worth, against the hundreds each file costs.
@@ -297,8 +315,6 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
     // Points whose copies (and flattened curves) would take more than the load may.
     const std::string kMemory = "The metafile needs more memory than allowed";
     const Shape huge[] = {
-        {"a POLYPOLYGON16 of 3,500,000 one-point figures without a pen (each copied for its price)",
-         [] { return shapes::OnePointFigures(3500000, true, true); }, "figures16-huge.emf", kMemory},
         {"a POLYBEZIER16 of 3,000,000 points (flattened 16 points for every 3)",
          [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf", kMemory},
     };

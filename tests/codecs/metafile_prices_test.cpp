@@ -292,6 +292,29 @@ std::vector<Case> EmfCases() {
         for (int i = 0; i < 500; ++i) t.push_back(0x004D004D);
         Times(b, 5, [&](EmfBuilder& e, int i) { t[1] = static_cast<uint32_t>(i * 100), e.Raw(EMR_SMALLTEXTOUT, t); });
     });
+    add("glyphs far larger than the picture, smooth and sharp, turned and not, at each alignment", [](EmfBuilder& b) {
+        constexpr int EMR_SETTEXTALIGN = 22, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8,
+                      TA_BASELINE = 24;
+        uint32_t ih = 1;
+        for (uint8_t quality : {0, 4})
+            for (int escapement : {0, 450}) {
+                b.Font(ih, -3000, escapement, "DejaVu Sans", quality), b.Rec(EMR_SELECTOBJECT, {ih++});
+                for (int align : {0, TA_BASELINE | TA_CENTER, TA_BOTTOM | TA_RIGHT, TA_UPDATECP}) {
+                    b.Rec(EMR_SETTEXTALIGN, {align});
+                    b.Text(100 + align * 5, 450, "WA");
+                }
+            }
+    });
+    add("underlined and struck-out smooth text of large glyphs", [](EmfBuilder& b) {
+        // EMR_EXTCREATEFONTINDIRECTW with its underline and strike-out bytes set.
+        std::vector<uint32_t> v{1, static_cast<uint32_t>(-200), 0, 0, 0, 400, 0x00010100, 0x00040000};
+        metafile::Bytes face(64, 0);
+        const std::string name = "DejaVu Sans";
+        for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
+        for (uint32_t w : Words32(face)) v.push_back(w);
+        b.Raw(82, v), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 4, [](EmfBuilder& e, int i) { e.Text(-100 + i * 50, i * 120, "WAVE WAVE"); });
+    });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
     return cases;
 }

@@ -1,6 +1,11 @@
 // Regions, clipping, paths and text of the graphics device.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
 #include <vector>
 
 #include "platform/gdi.h"
@@ -525,6 +530,70 @@ TEST(GdiText, AnEscapementOfManyTurnsDrawsAsItsRemainder) {
         const std::vector<std::string> turned = draw(c.remainder);
         EXPECT_EQ(draw(c.many), turned) << c.many;
         EXPECT_NE(turned, draw(0)) << c.many;
+    }
+}
+
+// Glyphs larger than the renderer keeps as pictures are filled from their
+// outlines, smooth ones one at a time: the coverage is the same as the text
+// drawn at once, wherever the grid cuts it, turned or not.
+TEST(GdiText, LargeSmoothGlyphsCoverTheirGridAsTheWholeTextDoes) {
+    TextRenderer* r = GetTextRenderer();
+    ASSERT_NE(r, nullptr);
+    struct Case {
+        const char* text;
+        int size, escapement, x, y, w, h;
+        bool underline = false, strikeOut = false;
+    };
+    const Case cases[] = {
+        {"WAVE fifl", 100, 0, 0, 0, 600, 130},
+        {"Quarterly report", 80, 0, -300, -20, 400, 60},
+        {"Wj", 300, 450, 40, 300, 500, 400},
+        {"W", 900, 0, -200, -500, 300, 200},
+        {"Under and through", 90, 0, 0, 0, 900, 120, true, true},
+        {"Under", 90, 300, 20, 200, 500, 330, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LOGFONT lf;
+        lf.lfHeight = -c.size;
+        lf.lfEscapement = c.escapement;
+        lf.lfQuality = ANTIALIASED_QUALITY;
+        lf.lfUnderline = c.underline;
+        lf.lfStrikeOut = c.strikeOut;
+        lf.lfFaceName = "DejaVu Sans";
+        std::vector<uint8_t> coverage;
+        r->render(lf, c.text, c.x, c.y, c.w, c.h, coverage);
+        // The same text drawn at once by the painter, the way the renderer
+        // lays it out.
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(c.size);
+        f.setWeight(QFont::Normal);
+        f.setKerning(false);
+        f.setUnderline(c.underline);
+        f.setStrikeOut(c.strikeOut);
+        f.setStyleStrategy(QFont::PreferAntialias);
+        QImage img(c.w, c.h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.translate(c.x, c.y);
+            p.rotate(-c.escapement / 10.0);
+            p.drawText(0, QFontMetrics(f).ascent(), QString::fromUtf8(c.text));
+        }
+        ASSERT_EQ(coverage.size(), static_cast<size_t>(c.w) * c.h);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int want = qAlpha(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+                differing += coverage[static_cast<size_t>(y) * c.w + x] != want;
+                inked += want > 0;
+            }
+        EXPECT_GT(inked, 100);
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -126,6 +126,72 @@ inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless 
     return b.Build(kSide, kSide);
 }
 
+// One EMR_POLYDRAW16 of `points` 16-bit points of short segments, as a
+// curve plotted point by point draws: a winding line of steps of one to
+// three pixels over the middle of the picture, moved to first, then lined
+// to.
+inline Bytes ShortSegmentPolyDraw16(uint32_t points) {
+    constexpr uint8_t PT_LINETO = 2, PT_MOVETO = 6;
+    std::vector<uint32_t> v{0, 0, kSide, kSide, points};
+    v.reserve(v.size() + points);
+    Bytes types(points, PT_LINETO);
+    types[0] = PT_MOVETO;
+    // A walk that turns a little at each step and stays within a box of
+    // kSide / 2 about the middle.
+    int32_t x = kSide / 2, y = kSide / 2;
+    for (uint32_t i = 0; i < points; ++i) {
+        const int32_t dx = static_cast<int32_t>(i / 97 % 5) - 2, dy = static_cast<int32_t>(i / 61 % 5) - 2;
+        x = std::clamp(x + (dx ? dx : 1), kSide / 4, kSide * 3 / 4);
+        y = std::clamp(y + (dy ? dy : -1), kSide / 4, kSide * 3 / 4);
+        v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+    }
+    EmfBuilder b;
+    b.Raw(EMR_POLYDRAW16, v, types);
+    return b.Build(kSide, kSide);
+}
+
+// An EMR_SMALLTEXTOUT of `text` (one byte a character) at (x, y), without
+// a rectangle.
+inline void SmallText(EmfBuilder& b, int x, int y, const std::string& text) {
+    constexpr uint32_t ETO_NO_RECT = 0x100, ETO_SMALL_CHARS = 0x200, EMR_SMALLTEXTOUT = 108;
+    b.Raw(EMR_SMALLTEXTOUT,
+          {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(text.size()),
+           ETO_NO_RECT | ETO_SMALL_CHARS, 1, 0, 0},
+          Bytes(text.begin(), text.end()));
+}
+
+// `records` text records of one "W" in a font of `height` (turned by
+// `escapement` tenths of a degree, antialiased when `smooth`), as
+// EMR_EXTTEXTOUTW or, `small`, EMR_SMALLTEXTOUT, spread over a picture of
+// `side` x `side`: glyphs far larger than the picture.
+inline Bytes HugeGlyphs(uint32_t records, bool small, int32_t height, int side, int32_t escapement = 0,
+                        bool smooth = true) {
+    EmfBuilder b;
+    b.Font(1, height, escapement, "DejaVu Sans", smooth ? 4 : 0), b.Rec(EMR_SELECTOBJECT, {1});
+    for (uint32_t i = 0; i < records; ++i) {
+        const int x = static_cast<int>(i * 37 % static_cast<uint32_t>(side)),
+                  y = static_cast<int>(i * 53 % static_cast<uint32_t>(side));
+        if (small)
+            SmallText(b, x, y, "W");
+        else
+            b.Text(x, y, "W");
+    }
+    return b.Build(side, side);
+}
+
+// `records` cells of two characters of 12 pixels on an opaque background,
+// spread over a Letter page (816 x 1056), as print paths write tables.
+inline Bytes OpaqueTextCells(uint32_t records) {
+    constexpr uint32_t ETO_OPAQUE = 2;
+    EmfBuilder b;
+    b.Font(1, -12), b.Rec(EMR_SELECTOBJECT, {1});
+    for (uint32_t i = 0; i < records; ++i) {
+        const int x = static_cast<int>(i * 37 % 790), y = static_cast<int>(i * 53 % 1040);
+        b.Text(x, y, "Ab", ETO_OPAQUE, {x, y, x + 20, y + 14});
+    }
+    return b.Build(816, 1056);
+}
+
 // A placeable WMF of one META_POLYPOLYGON of `polygons` polygons of
 // `each` points.
 inline Bytes WmfPolyPolygon(uint16_t polygons, uint16_t each) {

@@ -26,7 +26,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace testtools;
 using pix::test::DialogAnswer;
@@ -247,6 +249,52 @@ TEST_F(MetafileLoadWindows, EachFileHasOneVerdictInBothWindowsOnEveryScreenAndIs
             }
         }
     }
+}
+
+TEST_F(MetafileLoadWindows, EscapeWhileTheProgressWindowComesUpStopsTheLoad) {
+    // A file that draws, in longer than the progress window takes to come:
+    // the window is up, but the window system still gives the keyboard to
+    // the window the file is opened from when Escape is pressed (as it does
+    // for a moment after a window is shown). The load stops at once, nothing
+    // is shown and no box says why.
+    const std::string path = dir_ / "long-text.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::LongText(200000)));
+    // The program's waiter, and what its load counted after its stop.
+    static int64_t afterTheStop = -1;
+    static pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
+    pix::SetLoadWaiter([](pix::LoadJob& job, const std::string& what) {
+        frmWyProgressCancel::WaitForLoad(job, what);
+        job.join();
+        stop = job.guard().stopped();
+        afterTheStop = job.guard().workAtStop() < 0 ? -1 : job.guard().work() - job.guard().workAtStop();
+    });
+    for (const OpeningWindow& w : kWindows) {
+        SCOPED_TRACE(w.what);
+        afterTheStop = -1, stop = pix::LoadGuard::Stop::No;
+        bool shown = false;
+        testsupport::LoadTimeOnTurn clock(3, frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+        pix::forms::OnNextModalShow([&shown](pix::forms::Form& form) {
+            auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
+            ASSERT_NE(progress, nullptr);
+            shown = true;
+            QWindow* from = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != progress->widget() && top->windowHandle()) from = top->windowHandle();
+            ASSERT_NE(from, nullptr);
+            QTest::keyClick(from, Qt::Key_Escape);
+        });
+        pix::MsgBoxScript noBox;
+        Opened got{true};
+        w.open(path, got);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(noBox.done());
+        EXPECT_FALSE(got.holds) << "the file drew after Escape";
+        EXPECT_EQ(stop, pix::LoadGuard::Stop::Cancelled);
+        // The work stopped within a few milliseconds' worth of units.
+        EXPECT_GE(afterTheStop, 0);
+        EXPECT_LE(afterTheStop, int64_t{1} << 23);
+    }
+    frmWyProgressCancel::InstallLoadWaiter();
 }
 
 }  // namespace

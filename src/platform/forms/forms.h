@@ -124,6 +124,11 @@ public:
     QWidget* clientWidget() const { return client_; }
 
 protected:
+    // Whether the form shown modal holds the other windows' input back
+    // itself (the window system's modality); one whose caller takes every
+    // window's input while it is up answers false, so that no key the
+    // window system still gives another window is lost.
+    virtual bool HoldsOtherWindows() const { return true; }
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_QueryUnload(bool& /*cancel*/, int /*unloadMode*/) {}

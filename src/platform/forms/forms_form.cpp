@@ -90,7 +90,7 @@ void Form::Show(int modal) {
     Load();
     if (!loaded_) return;  // Form_Load unloaded it
     bool wasVisible = window_->isVisible();
-    if (modal == vbModal) window_->setWindowModality(Qt::ApplicationModal);
+    if (modal == vbModal && HoldsOtherWindows()) window_->setWindowModality(Qt::ApplicationModal);
     if (!wasVisible) AttachToOwner(window_);
     window_->show();
     window_->raise();

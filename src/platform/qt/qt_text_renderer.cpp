@@ -4,13 +4,17 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QSet>
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -72,11 +76,20 @@ double Angle(const win::LOGFONT& lf) { return lf.lfEscapement / 10.0; }
 
 QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// Counts the text's work for the load this thread runs (platform/load_guard.h),
-// `units` for each of its characters; false once the load is stopped.
-bool CountText(const QString& text, int64_t units) {
-    return pix::CountLoadWork(pix::LoadPhase::Text, static_cast<int64_t>(text.size()) * units);
+// Counts `units` of the renderer's work: while the device draws for a
+// player, on its meter (the player priced it with the text), else as the
+// text work of the load this thread runs (platform/load_guard.h). False once
+// the meter is spent or the load is stopped.
+bool CountTextWork(int64_t units) {
+    if (win::tWorkMeter) {
+        win::CountWork(units);
+        return !win::WorkSpent();
+    }
+    return pix::CountLoadWork(pix::LoadPhase::Text, units);
 }
+
+// Counts `units` for each character of `text`.
+bool CountText(const QString& text, int64_t units) { return CountTextWork(static_cast<int64_t>(text.size()) * units); }
 
 // Text longer than this is laid out, measured and drawn in pieces, so that
 // a load that stops is seen between pieces and the work on a line that
@@ -107,9 +120,67 @@ std::vector<QString> Pieces(const QString& text) {
     return out;
 }
 
+// Draws `text` with its baseline's start at `origin` (the painter's
+// coordinates) in glyphs larger than the renderer keeps as pictures, which
+// are filled from their outlines; `grid` is the coverage grid in the same
+// coordinates before the painter turns (the text's own when not `turned`).
+// The glyphs are counted as they are drawn: a call's outlines made, and each
+// glyph whose ink meets the grid over the rows it covers there, at its
+// size, and over the cells it covers (see platform/gdi_work.h). A smooth
+// glyph is filled on its own: filled together, smooth outlines cost with
+// the square of the glyphs drawn. Underlined or struck-out smooth text is
+// drawn whole, as its lines run under all its glyphs, and counted so: each
+// glyph once more for every eight glyphs meeting the grid (measured over
+// plain and costly letters, up to 16 of them, at 100 to 400 pixels). False
+// once the work is stopped.
+bool DrawOutlineGlyphs(QPainter& p, const QFont& f, const QString& text, QPointF origin, const QRectF& grid,
+                       bool turned, bool smooth) {
+    QTextLayout layout(text, f);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return true;
+    const QPointF at(origin.x(), origin.y() - line.ascent());
+    const int64_t size = f.pixelSize();
+    const bool apart = smooth && !f.underline() && !f.strikeOut() && !f.overline();
+    if (!CountText(text, win::work::kGlyph) || (!apart && !CountTextWork(win::work::kGlyphPath))) return false;
+    const QTransform turn = turned ? p.transform() * QTransform::fromTranslate(-p.transform().dx(), -p.transform().dy())
+                                   : QTransform();
+    int64_t together = 0, meeting = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QRawFont raw = run.rawFont();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            // The glyph's ink, turned with the text, where it meets the grid.
+            QRectF ink = raw.boundingRect(glyphs[i]).translated(at + positions[i]);
+            if (turned) ink = turn.mapRect(ink);
+            const QRectF shown = ink.intersected(grid);
+            if (shown.isEmpty()) continue;
+            const int64_t rows = static_cast<int64_t>(std::ceil(shown.height())),
+                          cells = static_cast<int64_t>(std::ceil(shown.width())) * rows;
+            const int64_t work = win::OutlineGlyphWork(size, rows, cells, smooth);
+            if (!apart) {
+                together = win::SaturatingAdd(together, work), ++meeting;
+                continue;
+            }
+            if (!CountTextWork(work)) return false;
+            QGlyphRun one = run;
+            one.setGlyphIndexes({glyphs[i]});
+            one.setPositions({positions[i]});
+            p.drawGlyphRun(at, one);
+        }
+    }
+    if (apart) return true;
+    if (!CountTextWork(smooth ? together * (1 + meeting / 8) : together)) return false;
+    p.drawText(origin, text);
+    return true;
+}
+
 }  // namespace
 
 win::SIZE QtTextRenderer::measure(const win::LOGFONT& font, const std::string& utf8) {
+    CountTextWork(win::work::kTextMeasure);
     const QFont f = MakeFont(font);
     QFontMetrics fm(f);
     const QString text = ToQString(utf8);
@@ -127,6 +198,7 @@ win::SIZE QtTextRenderer::measure(const win::LOGFONT& font, const std::string& u
 }
 
 win::TEXTMETRIC QtTextRenderer::metrics(const win::LOGFONT& font) {
+    CountTextWork(win::work::kTextMeasure);
     QFont f = MakeFont(font);
     QFontMetrics fm(f);
     win::TEXTMETRIC tm;
@@ -145,8 +217,9 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
                             std::vector<uint8_t>& coverage) {
     coverage.assign(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
     if (width <= 0 || height <= 0) return;
-    // The grid is made, filled and read back a pixel at a time.
-    if (!pix::CountLoadWork(pix::LoadPhase::Text, int64_t{width} * height * win::work::kPicturePixel)) return;
+    // The grid is made, filled and read back a pixel at a time (the device
+    // counts its cells with its own scan of them).
+    if (!CountTextWork(win::work::kTextRender)) return;
     QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QFont f = MakeFont(font);
@@ -161,23 +234,31 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
         const bool turned = font.lfEscapement % 3600 != 0;
         if (turned) p.rotate(-Angle(font));
         const QString text = ToQString(utf8);
+        QFontMetricsF fm(f);
         const int ascent = QFontMetrics(f).ascent();
+        // Draws a piece at `at` along the line: glyphs the renderer keeps as
+        // pictures at once; larger ones from their outlines (see below).
+        const auto draw = [&](const QString& piece, double at) {
+            if (f.pixelSize() <= win::work::kCachedGlyphSize) {
+                if (!CountText(piece, win::work::kGlyph)) return false;
+                p.drawText(QPointF(at, ascent), piece);
+                return true;
+            }
+            return DrawOutlineGlyphs(p, f, piece, QPointF(at, ascent), QRectF(-x, -y, width, height), turned, aa);
+        };
         if (text.size() <= kLongText) {
-            if (CountText(text, win::work::kGlyph)) p.drawText(0, ascent, text);
+            draw(text, 0);
         } else {
             // Piece by piece; pieces wholly left or right of the grid are
             // only measured (a margin of a line's height for overhangs).
-            QFontMetricsF fm(f);
             const double margin = fm.height();
             double at = 0;
             for (const QString& piece : Pieces(text)) {
                 // Measured, and drawn when it meets the grid.
                 if (!CountText(piece, win::work::kGlyph)) break;
                 const double advance = fm.horizontalAdvance(piece);
-                if (turned || (x + at + advance + margin >= 0 && x + at - margin <= width)) {
-                    if (!CountText(piece, win::work::kGlyph)) break;
-                    p.drawText(QPointF(at, ascent), piece);
-                }
+                if ((turned || (x + at + advance + margin >= 0 && x + at - margin <= width)) && !draw(piece, at))
+                    break;
                 at += advance;
                 if (!turned && x + at - margin > width) break;
             }
@@ -205,14 +286,16 @@ std::vector<std::vector<win::POINT>> QtTextRenderer::outline(const win::LOGFONT&
     std::vector<std::vector<win::POINT>> out;
     double at = 0;
     for (const QString& piece : Pieces(ToQString(utf8))) {
-        if (!CountText(piece, win::work::kGlyphOutline)) return {};
+        // The outlines are made at the font's own size and brought to the
+        // text's, for each piece.
+        if (!CountTextWork(win::work::kGlyphPath) || !CountText(piece, win::work::kGlyphOutline)) return {};
         QPainterPath path;
         path.addText(at, ascent, f, piece);
         at += fm.horizontalAdvance(piece);
         const QList<QPolygonF> polys = path.toSubpathPolygons(t);
         int64_t points = 0;
         for (const QPolygonF& poly : polys) points += poly.size();
-        if (!pix::CountLoadWork(pix::LoadPhase::Text, points * win::work::kOutlinePoint) ||
+        if (!CountTextWork(points * win::work::kOutlinePoint) ||
             !memory.add(points * static_cast<int64_t>(sizeof(QPointF) + sizeof(win::POINT))))
             return {};
         for (const QPolygonF& poly : polys) {

@@ -1,0 +1,351 @@
+// The metafile players' prices against time: each costly kind of record
+// (fills, outlines, lines, polylines and polypolygons, short segments of
+// POLYDRAW16, wide and dashed pens, pies, flood fills, pattern brushes,
+// clips, stretched bitmaps, text small and large, turned, opaque, in paths,
+// glyphs far larger than the picture, many fonts) is played from a metafile
+// of its own, and the processor time it takes is divided by the work units
+// it was priced: the records' prices, and the work the load counts beside
+// the drawing (points read, text laid out, figures copied). The same is
+// done for plain solid fills, the work a unit stands for, in the same run
+// and interleaved with each kind, so that the ratio of the two holds on any
+// machine however busy. A kind whose unit costs more than twice or less
+// than half the fills' fails its row.
+//
+// Each row gives the ratio (the row's time is the kind's), the kind's and
+// the fills' nanoseconds a unit, and the ratio of the device's own count
+// to the price (how far the price is an upper bound of the work done).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "codecs/metafile_player.h"
+#include "platform/gdi.h"
+#include "platform/gdi_work.h"
+#include "platform/load_guard.h"
+#include "platform/qt/qt_text_renderer.h"
+#include "support/gdi_testutil.h"
+#include "support/metafile_builders.h"
+#include "support/metafile_slow_shapes.h"
+
+namespace {
+
+using metafile::Bytes;
+using metafile_builders::EmfBuilder;
+using metafile_builders::WmfBuilder;
+namespace shapes = metafile_slow_shapes;
+
+int64_t ThreadNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// One playback of a metafile onto a white target of side x side, under a
+// load of its own (so that the work counted beside the drawing is seen).
+struct Played {
+    int64_t ns = 0;       // processor time of the playback
+    int64_t priced = 0;   // the records' prices, charged to the playback's budget
+    int64_t counted = 0;  // the work the load counted: the device's, and beside the drawing
+    metafile::PlaybackReport report;
+};
+
+struct Kind {
+    std::string name;
+    Bytes file;
+    bool wmf = false;
+    int side = 1000;
+};
+
+Played Play(const Kind& k) {
+    gditest::Surface target(k.side, k.side, 32);
+    win::PatBlt(target.dc, 0, 0, k.side, k.side, win::WHITENESS);
+    pix::LoadGuard guard(int64_t{1} << 40);
+    pix::tLoadGuard = &guard;
+    Played p;
+    const win::RECT rc{0, 0, k.side, k.side};
+    const int64_t start = ThreadNs();
+    if (k.wmf) {
+        // The records after the placeable header, as the loader reads them.
+        Bytes bits;
+        metafile::PlaceableHeader h;
+        bool placeable = false;
+        metafile::ReadWmf(k.file, &placeable, &h, &bits);
+        metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report,
+                                  std::chrono::seconds(60));
+    } else
+        metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report, std::chrono::seconds(60));
+    p.ns = ThreadNs() - start;
+    pix::tLoadGuard = nullptr;
+    p.priced = p.report.charged;
+    p.counted = guard.work();
+    return p;
+}
+
+// A playback on a thread of its own, as every load runs: the caches the
+// text renderer keeps for a thread (its fonts) start empty each time.
+Played PlayOnItsThread(const Kind& k) {
+    Played p;
+    std::thread([&] { p = Play(k); }).join();
+    return p;
+}
+
+template <typename F>
+void Times(EmfBuilder& b, int n, F add) {
+    for (int i = 0; i < n; ++i) add(b, i);
+}
+
+constexpr int EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_SETSTRETCHBLTMODE = 21, EMR_MOVETOEX = 27,
+              EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_ELLIPSE = 42,
+              EMR_RECTANGLE = 43, EMR_PIE = 47, EMR_EXTFLOODFILL = 53, EMR_LINETO = 54, EMR_BEGINPATH = 59,
+              EMR_ENDPATH = 60, EMR_STROKEANDFILLPATH = 63, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
+              EMR_EXTCREATEPEN = 95;
+constexpr int64_t kNullPen = 0x80000008, kNullBrush = 0x80000005;
+constexpr uint32_t ETO_OPAQUE = 2;
+
+// An EMF of side x side made by `build`.
+Kind Emf(const std::string& name, int side, const std::function<void(EmfBuilder&)>& build) {
+    EmfBuilder b;
+    build(b);
+    return Kind{name, b.Build(side, side), false, side};
+}
+
+// Solid fills without a pen: the work a unit stands for.
+Kind Calibration() {
+    return Emf("solid fills", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_SELECTOBJECT, {kNullPen});
+        Times(b, 60, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i, i * 2, 600 + i * 5, 500 + i * 8}); });
+    });
+}
+
+// The points of a winding line of short steps, as 16-bit points.
+std::vector<uint32_t> ShortSteps(uint32_t n, int side) {
+    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(side), static_cast<uint32_t>(side), n};
+    int32_t x = side / 2, y = side / 2;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t dx = static_cast<int32_t>(i / 97 % 5) - 2, dy = static_cast<int32_t>(i / 61 % 5) - 2;
+        x = std::clamp(x + (dx ? dx : 1), 0, side - 1), y = std::clamp(y + (dy ? dy : -1), 0, side - 1);
+        v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+    }
+    return v;
+}
+
+std::vector<Kind> Kinds() {
+    std::vector<Kind> k;
+    k.push_back(Emf("small outlined rectangles", 1000, [](EmfBuilder& b) {
+        Times(b, 60000, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i % 900, i % 700, i % 900 + 20, i % 700 + 20}); });
+    }));
+    k.push_back(Emf("thin lines across the picture", 1000, [](EmfBuilder& b) {
+        Times(b, 15000, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i % 1000}), e.Rec(EMR_LINETO, {999, 999 - i % 1000}); });
+    }));
+    k.push_back(Emf("polylines of long segments", 1000, [](EmfBuilder& b) {
+        Times(b, 30, [](EmfBuilder& e, int) { e.Raw(EMR_POLYLINE, metafile_builders::Zigzag(1000, 1000, 1000)); });
+    }));
+    k.push_back(Emf("a POLYLINE16 of short segments", 1000, [](EmfBuilder& b) { b.Raw(EMR_POLYLINE16, ShortSteps(300000, 1000)); }));
+    k.push_back(Kind{"the POLYDRAW16 of 656,593 points of short segments", shapes::ShortSegmentPolyDraw16(656593), false,
+                     shapes::kSide});
+    k.push_back(Emf("a polypolygon of 20,000 small figures", 1000, [](EmfBuilder& b) {
+        std::vector<uint32_t> v{0, 0, 1000, 1000, 20000, 80000};
+        v.insert(v.end(), 20000, 4u);
+        for (uint32_t i = 0; i < 20000; ++i) {
+            const uint32_t x = i * 37 % 980, y = i * 53 % 980;
+            v.insert(v.end(), {x | y << 16, (x + 15) | y << 16, (x + 15) | (y + 15) << 16, x | (y + 15) << 16});
+        }
+        Times(b, 2, [&](EmfBuilder& e, int) { e.Raw(EMR_POLYPOLYGON16, v); });
+    }));
+    k.push_back(Kind{"a polypolygon of 500,000 one-point figures", shapes::OnePointFigures(500000), false, shapes::kSide});
+    k.push_back(Emf("filled round polygons of 4,000 points", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_SELECTOBJECT, {kNullPen});
+        Times(b, 40, [](EmfBuilder& e, int i) {
+            std::vector<uint32_t> v{0, 0, 1000, 1000, 4000};
+            const double r = 480 - i * 10;
+            for (int k = 0; k < 4000; ++k)
+                v.push_back(static_cast<uint32_t>(std::lround(500 + r * std::cos(k * M_PI / 2000)))),
+                    v.push_back(static_cast<uint32_t>(std::lround(500 + r * std::sin(k * M_PI / 2000))));
+            e.Raw(EMR_POLYGON, v);
+        });
+    }));
+    k.push_back(Emf("lines of a pen of 40 pixels", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEPEN, {1, 0, 40, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 1500, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i % 1000}), e.Rec(EMR_LINETO, {999, 999 - i % 1000}); });
+    }));
+    k.push_back(Emf("hollow ellipses of a pen of 40 pixels", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEPEN, {1, 0, 40, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_SELECTOBJECT, {kNullBrush});
+        Times(b, 40, [](EmfBuilder& e, int i) { e.Rec(EMR_ELLIPSE, {i * 10, i * 10, 1000 - i * 10, 1000 - i * 10}); });
+    }));
+    k.push_back(Emf("dashed lines of a geometric pen of 12 pixels", 1000, [](EmfBuilder& b) {
+        constexpr int kGeometric = 0x10000, kDash = 1;
+        b.Rec(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, kGeometric | kDash, 12, 0, 0x0000FF, 0, 0}), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 600, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i % 1000}), e.Rec(EMR_LINETO, {999, 999 - i % 1000}); });
+    }));
+    k.push_back(Emf("pies", 1000, [](EmfBuilder& b) {
+        Times(b, 30, [](EmfBuilder& e, int i) { e.Rec(EMR_PIE, {i, i, 1000 - i, 1000 - i, 1000, 500, 500, 0}); });
+    }));
+    k.push_back(Emf("flood fills", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 12, [](EmfBuilder& e, int) { e.Rec(EMR_EXTFLOODFILL, {500, 500, 0x00FF00, 0}); });
+    }));
+    k.push_back(Emf("small fills with a pattern brush of 300 x 300", 1000, [](EmfBuilder& b) {
+        b.PatternBrush(1, metafile_builders::PackedDib32(300, 300, 0x00123456)), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 200, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i * 4, i * 4, i * 4 + 20, i * 4 + 20}); });
+    }));
+    k.push_back(Emf("fills under clips of 500 rectangles", 1000, [](EmfBuilder& b) {
+        std::vector<std::array<int32_t, 4>> rects;
+        for (int i = 0; i < 500; ++i) rects.push_back({i * 2, i, i * 2 + 1, 1000 - i});
+        Times(b, 20, [&](EmfBuilder& e, int) { e.ClipRects(rects), e.Rec(EMR_RECTANGLE, {0, 0, 1000, 1000}); });
+    }));
+    k.push_back(Emf("a bitmap of 2,000 x 2,000 shrunk in halftone", 1000, [](EmfBuilder& b) {
+        b.Rec(EMR_SETSTRETCHBLTMODE, {4});
+        b.StretchDib(0, 0, 1000, 1000, metafile_builders::PackedDib32(2000, 2000, 0x336699));
+    }));
+    k.push_back(Emf("bitmaps of 100 x 100 stretched over the picture", 1000, [](EmfBuilder& b) {
+        const Bytes dib = metafile_builders::PackedDib32(100, 100, 0x336699);
+        Times(b, 20, [&](EmfBuilder& e, int) { e.StretchDib(0, 0, 1000, 1000, dib); });
+    }));
+    {
+        Kind wmf{"the WMF of one STRETCHDIB of 2,800 x 2,800 (31 MB)", shapes::WmfStretchDib(2800), true, shapes::kSide};
+        k.push_back(std::move(wmf));
+    }
+    k.push_back(Emf("lines of 100 characters of 12 pixels", 1000, [](EmfBuilder& b) {
+        b.Font(1, -12), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 600, [](EmfBuilder& e, int i) { e.Text(0, i % 1000, shapes::Words(100)); });
+    }));
+    k.push_back(Emf("lines of 40 characters of 40 pixels turned by 45 degrees", 1000, [](EmfBuilder& b) {
+        b.Font(1, -40, 450), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 100, [](EmfBuilder& e, int i) { e.Text(0, i * 10 % 1000, shapes::Words(40)); });
+    }));
+    k.push_back(Kind{"long text of 20,000 characters", shapes::LongText(20000), false, shapes::kSide});
+    k.push_back(Kind{"long text of 20,000 characters turned by 45 degrees", shapes::TurnedLongText(20000), false,
+                     shapes::kSide});
+    k.push_back(Kind{"opaque text cells", shapes::OpaqueTextCells(5000), false, 816});
+    k.push_back(Emf("titles of 16 characters of 100 pixels, smooth", 1000, [](EmfBuilder& b) {
+        b.Font(1, -100, 0, "DejaVu Sans", 4), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
+    }));
+    k.push_back(Emf("underlined titles of 16 characters of 100 pixels, smooth", 1000, [](EmfBuilder& b) {
+        // EMR_EXTCREATEFONTINDIRECTW of 100 pixels, underlined, smooth.
+        std::vector<uint32_t> v{1, static_cast<uint32_t>(-100), 0, 0, 0, 400, 0x00000100, 0x00040000};
+        Bytes face(64, 0);
+        const std::string name = "DejaVu Sans";
+        for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
+        for (uint32_t w : metafile_builders::Words32(face)) v.push_back(w);
+        b.Raw(82, v), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
+    }));
+    k.push_back(Emf("text of 2,000 characters of 40 pixels drawn into a path", 1000, [](EmfBuilder& b) {
+        b.Font(1, -40), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_BEGINPATH, {});
+        b.Text(0, 100, shapes::Words(2000));
+        b.Rec(EMR_ENDPATH, {}), b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 1000, 1000});
+    }));
+    for (const auto& [side, smooth, escapement] :
+         {std::tuple{32, true, 0}, std::tuple{200, true, 0}, std::tuple{200, false, 0}, std::tuple{816, true, 0},
+          std::tuple{200, true, 450}}) {
+        const std::string name = std::string("glyphs of 30,000 units on a picture of ") + std::to_string(side) +
+                                 (smooth ? ", smooth" : ", sharp") + (escapement ? ", turned by 45 degrees" : "");
+        k.push_back(Kind{name, shapes::HugeGlyphs(side == 816 ? 40 : 300, false, -30000, side, escapement, smooth),
+                         false, side});
+    }
+    k.push_back(Kind{"300 fonts of as many missing faces", shapes::FontNames(300), false, shapes::kSide});
+    return k;
+}
+
+const Kind& TheCalibration() {
+    static const Kind kind = Calibration();
+    return kind;
+}
+
+double NsPerUnit(const Played& p) {
+    return static_cast<double>(p.ns) / static_cast<double>(std::max<int64_t>(p.priced, 1));
+}
+double NsPerCounted(const Played& p) {
+    return static_cast<double>(p.ns) / static_cast<double>(std::max<int64_t>(p.counted, 1));
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// `k` and the fills played in turn `runs` times: the median of the ratios
+// of each pair (taken one just after the other, so that both had about the
+// same share of a busy machine), priced and counted, and the medians of
+// their nanoseconds a unit; the last playback of `k`.
+struct InTurn {
+    double priced = 0, counted = 0, kindNs = 0, fillsNs = 0;
+    Played kind;
+};
+InTurn PlayInTurn(const Kind& k, const Kind& fills, int runs) {
+    std::vector<double> priced, counted, kindNs, fillsNs;
+    InTurn out;
+    for (int i = 0; i < runs; ++i) {
+        const Played f = PlayOnItsThread(fills);
+        out.kind = PlayOnItsThread(k);
+        priced.push_back(NsPerUnit(out.kind) / NsPerUnit(f));
+        counted.push_back(NsPerCounted(out.kind) / NsPerCounted(f));
+        kindNs.push_back(NsPerUnit(out.kind));
+        fillsNs.push_back(NsPerUnit(f));
+    }
+    out.priced = Median(priced), out.counted = Median(counted);
+    out.kindNs = Median(kindNs), out.fillsNs = Median(fillsNs);
+    return out;
+}
+
+// The nanoseconds a priced unit of `k` costs against those of the fills.
+void PriceRatio(benchmark::State& state, const Kind& k) {
+    for (auto _ : state) {
+        const InTurn r = PlayInTurn(k, TheCalibration(), 9);
+        state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
+        state.counters["ratio"] = r.priced;
+        state.counters["count_ratio"] = r.counted;
+        state.counters["ns_per_unit"] = r.kindNs;
+        state.counters["fills_ns_per_unit"] = r.fillsNs;
+        state.counters["priced_M"] = static_cast<double>(r.kind.priced) / 1e6;
+        state.counters["counted_M"] = static_cast<double>(r.kind.counted) / 1e6;
+        // Within a factor of 2 either way, priced and counted; the row's
+        // script fails the row otherwise (counters are kept, so that it can
+        // say by how much).
+        const bool within = r.priced >= 0.5 && r.priced <= 2 && r.counted >= 0.5 && r.counted <= 2;
+        state.counters["within"] = within;
+        state.SetLabel(within ? "within 2x" : "off by more than 2x");
+    }
+}
+
+// The fills alone: what a unit costs on this machine.
+void BM_Fills(benchmark::State& state) {
+    for (auto _ : state) {
+        const InTurn r = PlayInTurn(TheCalibration(), TheCalibration(), 5);
+        state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
+        state.counters["ns_per_unit"] = r.fillsNs;
+        state.counters["priced_M"] = static_cast<double>(r.kind.priced) / 1e6;
+    }
+}
+
+}  // namespace
+
+
+int main(int argc, char** argv) {
+    // Text is drawn by Qt, as in the program.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    pix::InstallQtTextRenderer();
+    benchmark::RegisterBenchmark("BM_Fills", BM_Fills)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    static const std::vector<Kind> kinds = Kinds();
+    for (const Kind& k : kinds)
+        benchmark::RegisterBenchmark(("BM_Price/" + k.name).c_str(), [&k](benchmark::State& s) { PriceRatio(s, k); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
