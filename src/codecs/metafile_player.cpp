@@ -138,7 +138,7 @@ bool WmfNaturalWindow(View wmf, RECT* window) {
 }
 
 int64_t WorkBudget(size_t fileBytes, int64_t targetPixels) {
-    // About a tenth of a second of drawing on one core at most; a small
+    // A tenth to a third of a second of drawing on one core at most; a small
     // metafile on a small target gets far less.
     constexpr int64_t kCap = int64_t{1} << 27, kBase = int64_t{1} << 22, kPerByte = 1024, kPerTargetPixel = 64;
     const int64_t bytes = static_cast<int64_t>(std::min<size_t>(fileBytes, kCap / kPerByte));
@@ -148,9 +148,12 @@ int64_t WorkBudget(size_t fileBytes, int64_t targetPixels) {
 std::string StopReason(const PlaybackReport& report) {
     using Stop = PlaybackReport::Stop;
     if (report.stop == Stop::No) return "";
-    // The budget in millions of units, rounded down, and in milliseconds.
+    // The budget in millions of units, rounded down, and in milliseconds: a
+    // unit costs from about one to three nanoseconds of one core, as
+    // measured against plain fills (bench_metafile_prices).
     const std::string millions = std::to_string(report.budget / 1000000);
-    const std::string ms = std::to_string(std::max<int64_t>(report.budget / 1000000, 1));
+    const int64_t fastest = std::max<int64_t>(report.budget / 1000000, 1);
+    const std::string ms = std::to_string(fastest) + " to " + std::to_string(3 * fastest);
     if (report.stop == Stop::Memory)
         return "The metafile takes too long to draw; its drawing needs more than the " +
                std::to_string(detail::kMemoryBudget >> 20) + " MB of memory a metafile may take.";

@@ -6,7 +6,8 @@
 // spans it builds, combines and clips, the cells of the grids it renders
 // text into, the source pixels it samples and the memory it fills. Each kind
 // of work counts in units weighted by what it costs, measured on one core,
-// so that a unit costs about the same whatever the kind, about a nanosecond:
+// so that a unit costs about the same whatever the kind, one to three
+// nanoseconds:
 // one pixel of a solid fill counts 2, one pixel tested against an angle 8
 // (bench/bench_metafile_prices.cpp times each costly kind of record against
 // solid fills in the same run, and holds each within a factor of 2).
