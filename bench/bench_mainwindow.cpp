@@ -46,6 +46,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
 #include "spawn_self.h"
+#include "support/bytes_read.h"
 #include "window_bench_main.h"
 #include "platform/screen.h"
 
@@ -370,16 +371,10 @@ std::string LargeIconFile(bool itemAtTheEnd) {
     return path;
 }
 
-// What this process has read from files so far (all threads), and its peak
-// of resident memory since the last reset.
-uint64_t BytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return 0;
-}
+// What this process has read from files so far (all threads:
+// testtools::BytesReadSoFar), and its peak of resident memory since the
+// last reset.
+using testtools::BytesReadSoFar;
 uint64_t StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)

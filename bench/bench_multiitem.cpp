@@ -38,24 +38,14 @@
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/msgbox.h"
+#include "support/bitmap_item.h"
 #include "window_bench_main.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A bitmap item of side s at 32 bpp: header, colour rows, mask rows.
-pix::Bytes BitmapItem(int s, int seed) {
-    const size_t colour = static_cast<size_t>(s) * s * 4, mask = static_cast<size_t>((s + 31) / 32 * 4) * s;
-    pix::Bytes b(40 + colour + mask, 0);
-    pix::WriteLE32(&b[0], 40);
-    pix::WriteLE32(&b[4], static_cast<uint32_t>(s));
-    pix::WriteLE32(&b[8], static_cast<uint32_t>(2 * s));
-    pix::WriteLE16(&b[12], 1);
-    pix::WriteLE16(&b[14], 32);
-    for (size_t i = 40; i < 40 + colour; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
-    return b;
-}
+using testtools::BitmapItem;
 
 ICONDIRENTRY EntryOf(int s) {
     ICONDIRENTRY e;

@@ -29,6 +29,7 @@
 #include "platform/fileio.h"
 #include "platform/forms/forms.h"
 #include "support/address_space_limit.h"
+#include "support/bitmap_item.h"
 #include "support/formdriver.h"
 #include "support/held_reads.h"
 #include "support/icotools.h"
@@ -41,23 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 32-bpp bitmap item of side s, its colours made from `seed`, all opaque.
-pix::Bytes BitmapItem(int s, int seed) {
-    const size_t colour = static_cast<size_t>(s) * s * 4, mask = static_cast<size_t>((s + 31) / 32 * 4) * s;
-    pix::Bytes b(40 + colour + mask, 0);
-    pix::WriteLE32(&b[0], 40);
-    pix::WriteLE32(&b[4], static_cast<uint32_t>(s));
-    pix::WriteLE32(&b[8], static_cast<uint32_t>(2 * s));
-    pix::WriteLE16(&b[12], 1);
-    pix::WriteLE16(&b[14], 32);
-    for (size_t i = 40; i < 40 + colour; i += 4) {
-        b[i] = static_cast<uint8_t>(seed * 3);
-        b[i + 1] = static_cast<uint8_t>(seed * 5 + i);
-        b[i + 2] = static_cast<uint8_t>(seed);
-        b[i + 3] = 255;
-    }
-    return b;
-}
+using testtools::BitmapItem;
 
 // A flat 256 x 256 PNG stream of one colour.
 pix::Bytes PngItem(QRgb colour) {
