@@ -183,6 +183,19 @@ public:
         D().Menu("mnuFileExportSub", 0).PerformClick();
         EXPECT_TRUE(files.done());
     }
+    // File > Multi-Item Icon File on `file`: Ref 1 removed in the manager's
+    // full list.
+    void ManagerRemoveFirst(const std::string& file) {
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            pix::test::FormDriver md(m, false);
+            m.lisFullList.SetListIndex(0);
+            md.Click("cmdRemoveItem");
+            if (f.IsLoaded()) f.Unload();
+        });
+        DialogScript pick({DialogAnswer::FileChosen(file)});
+        D().Menu("mnuFileMultiSub", 0).Click();
+    }
     // The multi-item manager of the two-item file: its 32 x 32 item saved.
     void ManagerSave(const std::string& target) {
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -294,15 +307,7 @@ TEST_F(ReplaceQuestionRoads, AfterTheManagersDeleteTheContainersFollowTheirItems
     // File > Multi-Item Icon File: Ref 1 deleted.
     {
         pix::MsgBoxScript boxes({{"Remove this item from the file for good?", vbYes}});
-        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
-            auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            pix::test::FormDriver md(m, false);
-            m.lisFullList.SetListIndex(0);
-            md.Click("cmdRemoveItem");
-            if (f.IsLoaded()) f.Unload();
-        });
-        DialogScript pick({DialogAnswer::FileChosen(file)});
-        D().Menu("mnuFileMultiSub", 0).Click();
+        ManagerRemoveFirst(file);
         EXPECT_TRUE(boxes.done());
     }
     ASSERT_EQ(fixtures20::IcoList(file).size(), 2u);
@@ -476,17 +481,7 @@ TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
              ASSERT_EQ(t.W().Workspace().Record(1).ItemIndex, 0);
              t.Show(0);
          },
-         [](ReplaceQuestionRoads& t, const std::string& p) {
-             pix::forms::OnNextModalShow([](pix::forms::Form& f) {
-                 auto& m = dynamic_cast<frmWyIconMulti&>(f);
-                 pix::test::FormDriver md(m, false);
-                 m.lisFullList.SetListIndex(0);
-                 md.Click("cmdRemoveItem");
-                 if (f.IsLoaded()) f.Unload();
-             });
-             DialogScript pick({DialogAnswer::FileChosen(p)});
-             t.D().Menu("mnuFileMultiSub", 0).Click();
-         },
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.ManagerRemoveFirst(p); },
          {"The file holds 3 icons; written over, it keeps 2 of them and loses item 1.",
           "Container 2 holds item 1 of this file."},
          items(2)},
