@@ -54,10 +54,21 @@ AnswerWait& TheWait() {
 }
 }  // namespace
 
+namespace {
+thread_local int tWaitDepth = 0;
+}  // namespace
+
 bool LetEventsRun() {
     const AnswerWait& wait = TheWait();
-    return wait && wait();
+    if (!wait) return false;
+    struct Depth {
+        Depth() { ++tWaitDepth; }
+        ~Depth() { --tWaitDepth; }
+    } depth;
+    return wait();
 }
+
+bool WaitingForAnswer() { return tWaitDepth > 0; }
 
 OpenKeys& Keys() {
     static OpenKeys* keys = new OpenKeys;  // outlives every thread left behind

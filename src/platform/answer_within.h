@@ -103,6 +103,9 @@ OpenKeys& Keys();
 
 // Lets the caller's events run once (SetAnswerWait); false when none ran.
 bool LetEventsRun();
+// Whether this thread is running events while it waits for an answer (a
+// command is under way: nothing may start another in its middle).
+bool WaitingForAnswer();
 
 }  // namespace answers
 

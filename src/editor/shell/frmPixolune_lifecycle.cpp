@@ -35,10 +35,11 @@ constexpr int kHandOverRetryMs = 150;
 // A handed-over file waits while anything else has the user's attention:
 // another window of the program, a box or common dialog (a question of the
 // command under way), any other modal window, or a handler that lets events
-// run in the middle of its work.
+// run in the middle of its work (DoEvents, or a wait for a file system's
+// answer).
 bool OtherWindowOpen() {
     return pix::forms::LoadedForms().size() > 1 || pix::QuestionsUp() > 0 || QApplication::activeModalWidget() ||
-           pix::forms::InDoEvents();
+           pix::forms::InDoEvents() || pix::answers::WaitingForAnswer();
 }
 
 }  // namespace

@@ -353,6 +353,39 @@ INSTANTIATE_TEST_SUITE_P(Roads, EachRoad, ::testing::ValuesIn(kRoads), [](const 
     return n;
 });
 
+// A file handed over while a box was up waits until the window is free. A
+// command that then waits for a file system's answer lets the window's
+// events run, but it is still under way: the waiting file does not open
+// in its middle, only once it has ended.
+TEST_F(StuckRoads, AHandOverWaitsForTheCommandWhoseLookIsOut) {
+    const std::string handed = (dir_ / "handed.ico").string();
+    fs::copy_file(pal8_, handed);
+    Show(1);
+    {
+        MsgBoxScript box({{"a box", vbOK, [&] { W().HandOverCommandLine(handed); }}});
+        pix::MsgBox("a box");
+        EXPECT_TRUE(box.done());
+    }
+    ASSERT_EQ(Record(1).FileSpec, "") << "the hand-over waits while the box is up";
+    // The icon in the folder that does not answer dropped on container 1:
+    // its look runs for a second, the window's events with it.
+    stuck_->Hold();
+    {
+        MsgBoxScript boxes({{pix::FileDidNotAnswer(remote_), vbOK, [&] {
+                                 EXPECT_EQ(Record(1).FileSpec, "") << "opened in the middle of the command";
+                             }}});
+        Drop(0, remote_);
+        EXPECT_TRUE(boxes.done());
+    }
+    // The command over, the waiting file opens.
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (Record(1).FileSpec.empty() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(Record(1).FileSpec, handed);
+}
+
 // An icon on a folder that answers each request slowly opens into its
 // container, the window's thread running its events while the file is read.
 TEST_F(StuckRoads, AnIconOnASlowFolderOpensWithoutHoldingTheWindow) {
