@@ -236,7 +236,11 @@ void frmDirDialog::cmdOK_Click() {
         else if (gDialogText.size() > 3)
             question = "There are no " + gDialogText.substr(2) + " files directly in the selected folder." + vbCrLf +
                        "Proceed anyway?";
-        if (!question.empty() && pix::MsgBox(question, vbYesNo + vbQuestion, "Pixolune") == vbNo) return;
+        // No, the default, goes back to the picker.
+        if (!question.empty() &&
+            pix::MsgBox(pix::ShownPath(mDirPath) + vbCrLf + vbCrLf + question, vbYesNo + vbQuestion + vbDefaultButton2,
+                        "Pixolune") != vbYes)
+            return;
     }
     mResult = mDirPath;
     Unload();

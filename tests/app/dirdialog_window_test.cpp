@@ -115,7 +115,9 @@ TEST_F(DirDialogWindow, PatternCountsFilesAndOkAsksWhenNoneAreThere) {
         d.Click("cmdOK");
         EXPECT_FALSE(f.IsLoaded());
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo + vbQuestion);
+        // The question names the folder, and Enter keeps the picker open.
+        EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo + vbQuestion + vbDefaultButton2);
+        EXPECT_EQ(boxes.shown()[0].prompt.rfind(pix::ShownPath(root + "/empty") + "\r\n\r\n", 0), 0u);
     });
     EXPECT_EQ(got, root + "/empty");
 }

@@ -6,6 +6,7 @@
 // of multi_rewrite.h (every other block byte for byte, atomic replacement).
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
@@ -135,13 +136,17 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
-    const pix::Known<bool> there = pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
-    if (!there.IsKnown()) {
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
+    if (!look.IsKnown()) {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
-    if (!there.Value()) {
+    if (!look.Value().there) {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
+        return;
+    }
+    if (!look.Value().opens) {
+        pix::MsgBox(look.Value().cannotOpen, vbExclamation);
         return;
     }
     std::optional<pix::FileFingerprint> listed;

@@ -6,7 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
-#include "bitmap/basWyMain.h"
+#include "app/named_file.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/model/kept_file.h"
 #include "editor/model/source_name.h"
@@ -168,15 +168,14 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         }
         // The name chosen is looked at within the limit: a file system that
         // does not answer there would hold the write too.
-        const pix::Known<bool> there =
-            pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
+        const pix::Known<pix::NamedFileLook> there = pix::LookAtNamedFile(path);
         if (!there.IsKnown()) {
             SaveFailed = true;
             pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
                         vbExclamation);
             return;
         }
-        if (!there.Value()) break;
+        if (!there.Value().there) break;
         if (FindMultiItemContainer(path) >= 0) {
             pix::MsgBox("File has one or more icons currently loaded in Icons Panel, not allowed to overwrite it.",
                         vbInformation);
