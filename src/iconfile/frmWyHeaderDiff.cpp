@@ -8,6 +8,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_reader.h"
+#include "platform/answer_within.h"
 #include "platform/paths.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -176,13 +177,31 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
     // The parts of the file its readers look at (its header, directory and
     // items, not what lies after them), at most as large as the icon readers
     // take a file; the entries are drawn from these bytes.
+    // Read off the window's thread, within the one limit.
+    struct Parts {
+        pix::Bytes bytes;
+        std::string why;  // when there are none: why, unless the file is empty
+    };
+    pix::Known<Parts> read = pix::AnswerWithin<Parts>({path, [path] {
+        Parts parts;
+        parts.bytes = ico::ReadIconFileParts(path).bytes;
+        if (parts.bytes.empty()) {
+            // No parts: a file that cannot be read, is too large, or is empty
+            // (which the directory's reader says).
+            const std::string why = pix::WhyNotReadable(path);
+            const int64_t size = pix::FileSizeOf(path);
+            if (!why.empty()) parts.why = "the file cannot be read: " + why;
+            else if (size > static_cast<int64_t>(ico::kMaxIconFileBytes))
+                parts.why = "the file is larger than an icon file can be";
+            else if (size != 0)
+                parts.why = "the file cannot be read";
+        }
+        return parts;
+    }});
+    if (!read.IsKnown()) return fail("the file did not answer within a second");
+    if (!read.Value().why.empty()) return fail(read.Value().why);
     std::vector<uint8_t>& file = FileBytes;
-    file = ico::ReadIconFileParts(path).bytes;
-    // No parts: a file that cannot be read, is too large, or is empty.
-    if (file.empty() && !pix::ReadFileBytes(path, file, ico::kMaxIconFileBytes)) {
-        const std::string why = pix::WhyNotReadable(path);
-        return fail(why.empty() ? "the file is larger than an icon file can be" : "the file cannot be read: " + why);
-    }
+    file = std::move(read.Value().bytes);
     auto directory = ico::ReadDirectory(file);
     if (!directory) return fail(directory.reason());
     DirHeader = directory->dir;
@@ -452,7 +471,12 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     if (path.empty()) return;
     // Over an existing file the write asks the program's one replace
     // question (No its default); a new file is confirmed here.
-    if (!pix::PathExists(path) &&
+    const pix::Known<bool> there = pix::PathExistsWithin(path);
+    if (!there.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
+        return;
+    }
+    if (!there.Value() &&
         pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf + "Proceed?" +
                         vbCrLf,
                     vbYesNo + vbQuestion) == vbNo)

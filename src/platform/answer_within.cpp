@@ -192,6 +192,10 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     return Known<FolderListing>(std::move(out));
 }
 
+Known<bool> PathExistsWithin(const std::string& path, std::chrono::milliseconds limit) {
+    return AnswerWithin<bool>({path, [path] { return PathExists(path); }}, limit);
+}
+
 std::string FileDidNotAnswer(const std::string& path) {
     return ShownPath(path) + "\r\n\r\nThe file did not answer within a second.";
 }

@@ -245,6 +245,9 @@ struct FolderListing {
 Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 100000,
                                       std::chrono::milliseconds limit = kFileAnswerLimit);
 
+// Whether the name reaches anything (a file, a folder, anything else).
+Known<bool> PathExistsWithin(const std::string& path, std::chrono::milliseconds limit = kFileAnswerLimit);
+
 // The words of a box about a file or folder that did not answer: the name,
 // an empty line, "The file did not answer within a second."
 std::string FileDidNotAnswer(const std::string& path);

@@ -35,8 +35,10 @@
 #include "app/frmDirDialog.h"
 #include "app/existing_files.h"
 #include "editor/shell/settings_file.h"
+#include "iconfile/frmWyHeaderDiff.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/paths.h"
+#include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/qt_dialogs.h"
 #include "support/program_with_icons.h"
@@ -384,6 +386,38 @@ TEST_F(StuckRoads, AHandOverWaitsForTheCommandWhoseLookIsOut) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(Record(1).FileSpec, handed);
+}
+
+// The header-difference window reads its file, and looks at the file its
+// Salvage would write, within the limit: neither holds the window.
+TEST_F(StuckRoads, TheHeaderWindowNeverWaitsForAFolderThatDoesNotAnswer) {
+    const std::string saved = gFileSpec;
+    Held([this] {
+        gFileSpec = remote_;
+        gMultiItemIndex = 1;
+        frmWyHeaderDiff f;
+        MsgBoxScript boxes({{"No icon retrieved.\r\nThe file did not answer within a second.", vbOK}});
+        pix::test::FormDriver d(f);
+        EXPECT_EQ(f.lisIcons.ListCount(), 0);
+        d.Click("cmdExit");
+        EXPECT_TRUE(boxes.done());
+    });
+    // A local icon, salvaged into the folder that does not answer.
+    const std::string target = pix::FolderOf(remote_) + "/salvaged.ico";
+    Held([this, &target] {
+        gFileSpec = (dir_ / "three.ico").string();
+        gMultiItemIndex = 1;
+        frmWyHeaderDiff f;
+        pix::test::FormDriver d(f);
+        ASSERT_EQ(f.lisIcons.ListCount(), 1);
+        pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(target)};
+        MsgBoxScript boxes({{pix::FileDidNotAnswer(target) + " Nothing was written.", vbOK}});
+        d.Click("cmdSalvage");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(f.IsLoaded()) << "the window stays for another choice";
+        d.Click("cmdExit");
+    });
+    gFileSpec = saved;
 }
 
 // An icon on a folder that answers each request slowly opens into its
