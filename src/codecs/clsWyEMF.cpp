@@ -60,8 +60,7 @@ void FitInto(int32_t& w, int32_t& h, int32_t boxW, int32_t boxH) {
 
 // The work a bitmap of `pixels` may take aside beyond its drawing: made
 // white, stretched, copied and its colours counted, with room to spare.
-constexpr int64_t kAsidePixel = 64;
-constexpr int64_t kAsideBase = int64_t{1} << 24;
+int64_t AsideWork(int64_t pixels) { return pixels * 64 + (int64_t{1} << 24); }
 
 }  // namespace
 
@@ -120,7 +119,7 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
     // A picture shown smaller than a pixel a side is made a pixel a side:
     // the reference decided that the file draws.
     const int32_t shownW = std::max(sizes.shownW, 1), shownH = std::max(sizes.shownH, 1);
-    const int64_t shownPixels = int64_t{shownW} * shownH;
+    const int64_t shownPixels = int64_t{shownW} * shownH, beyond = AsideWork(shownPixels);
     const bool again = shownW != sizes.drawnW || shownH != sizes.drawnH;
     // The reference drawing decides the file, with every count of its work.
     clsWyDIB reference;
@@ -134,8 +133,8 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
         const int64_t referenceWork = pix::tLoadGuard ? pix::tLoadGuard->work() : 0;
         const double grown = std::max(1.0, static_cast<double>(shownPixels) /
                                                (static_cast<double>(sizes.drawnW) * sizes.drawnH));
-        const int64_t budget = static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) +
-                               shownPixels * kAsidePixel + kAsideBase;
+        const int64_t budget =
+            static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) + beyond;
         bool redrawn = false;
         {
             pix::LoadAside aside(kLoadMemory, budget);
@@ -144,7 +143,7 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
         if (pix::LoadStopped()) return false;
         if (!redrawn) {
             Why.clear();
-            pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+            pix::LoadAside aside(kLoadMemory, beyond);
             if (!pix::CountLoadWork(pix::LoadPhase::Copying,
                                     (int64_t{sizes.drawnW} * sizes.drawnH + shownPixels) * win::work::kStretchPixel) ||
                 !inDIB.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false))
@@ -156,7 +155,7 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
     }
     if (then) {
         // The caller's copies of the picture are as large as it is shown.
-        pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+        pix::LoadAside aside(kLoadMemory, beyond);
         then();
         if (aside.guard().stopped() != pix::LoadGuard::Stop::No) return false;
     }
