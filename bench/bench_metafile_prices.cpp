@@ -76,10 +76,9 @@ Played Play(const Kind& k) {
     const int64_t start = ThreadNs();
     if (k.wmf) {
         // The records after the placeable header, as the loader reads them.
-        Bytes bits;
         metafile::PlaceableHeader h;
         bool placeable = false;
-        metafile::ReadWmf(k.file, &placeable, &h, &bits);
+        const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
         metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report,
                                   std::chrono::seconds(60));
     } else
