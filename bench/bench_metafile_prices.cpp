@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -43,12 +42,6 @@ using metafile::Bytes;
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 namespace shapes = metafile_slow_shapes;
-
-int64_t ThreadNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 // One playback of a metafile onto a white target of side x side, under a
 // load of its own (so that the work counted beside the drawing is seen).
@@ -73,7 +66,7 @@ Played Play(const Kind& k) {
     pix::tLoadGuard = &guard;
     Played p;
     const win::RECT rc{0, 0, k.side, k.side};
-    const int64_t start = ThreadNs();
+    const int64_t start = win::ThreadTime();
     if (k.wmf) {
         // The records after the placeable header, as the loader reads them.
         metafile::PlaceableHeader h;
@@ -83,7 +76,7 @@ Played Play(const Kind& k) {
                                   std::chrono::seconds(60));
     } else
         metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report, std::chrono::seconds(60));
-    p.ns = ThreadNs() - start;
+    p.ns = win::ThreadTime() - start;
     pix::tLoadGuard = nullptr;
     p.priced = p.report.charged;
     p.counted = guard.work();
