@@ -436,10 +436,12 @@ int64_t Player::GlyphsPrice(int64_t n, const SIZE& cell, const TextPlace& place)
     if (rows <= 0 || cells <= 0) return 0;
     // Smooth glyphs each on their own; sharp ones a piece at a time; smooth
     // ones underlined or struck out a piece at a time too, each glyph once
-    // more for every eight glyphs of the piece.
+    // more for every eight glyphs of the piece. A glyph's rows cost what the
+    // renderer counts for them (OutlineGlyphWork), a smooth glyph's cells on
+    // top.
     const LOGFONT& lf = dc_->font->lf;
-    if (!smooth) return pieces * work::kGlyphPath + glyphs * rows * size * work::kOutlineRow / 2;
-    const int64_t apart = glyphs * (work::kGlyphPath + rows * size * work::kOutlineRow) + cells * work::kSmoothGlyphCell;
+    if (!smooth) return pieces * work::kGlyphPath + OutlineGlyphWork(size, glyphs * rows, 0, false);
+    const int64_t apart = glyphs * OutlineGlyphWork(size, rows, 0, true) + cells * work::kSmoothGlyphCell;
     if (!lf.lfUnderline && !lf.lfStrikeOut) return apart;
     return pieces * work::kGlyphPath + apart * (1 + std::min(glyphs, pieces > 1 ? 2 * kTextPiece : n) / 8);
 }
