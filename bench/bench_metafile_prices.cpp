@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -43,12 +42,6 @@ using metafile::Bytes;
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 namespace shapes = metafile_slow_shapes;
-
-int64_t ThreadNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 // One playback of a metafile onto a white target of side x side, under a
 // load of its own (so that the work counted beside the drawing is seen).
@@ -73,18 +66,17 @@ Played Play(const Kind& k) {
     pix::tLoadGuard = &guard;
     Played p;
     const win::RECT rc{0, 0, k.side, k.side};
-    const int64_t start = ThreadNs();
+    const int64_t start = win::ThreadTime();
     if (k.wmf) {
         // The records after the placeable header, as the loader reads them.
-        Bytes bits;
         metafile::PlaceableHeader h;
         bool placeable = false;
-        metafile::ReadWmf(k.file, &placeable, &h, &bits);
+        const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
         metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report,
                                   std::chrono::seconds(60));
     } else
         metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report, std::chrono::seconds(60));
-    p.ns = ThreadNs() - start;
+    p.ns = win::ThreadTime() - start;
     pix::tLoadGuard = nullptr;
     p.priced = p.report.charged;
     p.counted = guard.work();
@@ -127,18 +119,6 @@ Kind Calibration() {
     });
 }
 
-// The points of a winding line of short steps, as 16-bit points.
-std::vector<uint32_t> ShortSteps(uint32_t n, int side) {
-    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(side), static_cast<uint32_t>(side), n};
-    int32_t x = side / 2, y = side / 2;
-    for (uint32_t i = 0; i < n; ++i) {
-        const int32_t dx = static_cast<int32_t>(i / 97 % 5) - 2, dy = static_cast<int32_t>(i / 61 % 5) - 2;
-        x = std::clamp(x + (dx ? dx : 1), 0, side - 1), y = std::clamp(y + (dy ? dy : -1), 0, side - 1);
-        v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
-    }
-    return v;
-}
-
 std::vector<Kind> Kinds() {
     std::vector<Kind> k;
     k.push_back(Emf("small outlined rectangles", 1000, [](EmfBuilder& b) {
@@ -150,7 +130,7 @@ std::vector<Kind> Kinds() {
     k.push_back(Emf("polylines of long segments", 1000, [](EmfBuilder& b) {
         Times(b, 30, [](EmfBuilder& e, int) { e.Raw(EMR_POLYLINE, metafile_builders::Zigzag(1000, 1000, 1000)); });
     }));
-    k.push_back(Emf("a POLYLINE16 of short segments", 1000, [](EmfBuilder& b) { b.Raw(EMR_POLYLINE16, ShortSteps(300000, 1000)); }));
+    k.push_back(Emf("a POLYLINE16 of short segments", 1000, [](EmfBuilder& b) { b.Raw(EMR_POLYLINE16, shapes::ShortSteps(300000, 1000, 0, 999)); }));
     k.push_back(Kind{"the POLYDRAW16 of 656,593 points of short segments", shapes::ShortSegmentPolyDraw16(656593), false,
                      shapes::kSide});
     k.push_back(Emf("a polypolygon of 20,000 small figures", 1000, [](EmfBuilder& b) {
@@ -232,13 +212,7 @@ std::vector<Kind> Kinds() {
         Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
     }));
     k.push_back(Emf("underlined titles of 16 characters of 100 pixels, smooth", 1000, [](EmfBuilder& b) {
-        // EMR_EXTCREATEFONTINDIRECTW of 100 pixels, underlined, smooth.
-        std::vector<uint32_t> v{1, static_cast<uint32_t>(-100), 0, 0, 0, 400, 0x00000100, 0x00040000};
-        Bytes face(64, 0);
-        const std::string name = "DejaVu Sans";
-        for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
-        for (uint32_t w : metafile_builders::Words32(face)) v.push_back(w);
-        b.Raw(82, v), b.Rec(EMR_SELECTOBJECT, {1});
+        b.Font(1, -100, 0, "DejaVu Sans", 4, true), b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i * 40 % 900, "Quarterly report"); });
     }));
     k.push_back(Emf("text of 2,000 characters of 40 pixels drawn into a path", 1000, [](EmfBuilder& b) {

@@ -133,8 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     bool placeable = false;
     metafile::PlaceableHeader ph;
-    std::vector<uint8_t> wmf;
-    if (metafile::ReadWmf(bytes, &placeable, &ph, &wmf)) {
+    // The records are copied into a block of their own, so that a read past
+    // their end is a read past the block.
+    if (const metafile::View records = metafile::WmfRecords(bytes, &placeable, &ph); !records.empty()) {
+        const std::vector<uint8_t> wmf(records.begin(), records.end());
         win::RECT window;
         if (metafile::WmfNaturalWindow(wmf, &window)) {
             Target t;

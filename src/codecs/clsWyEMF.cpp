@@ -60,8 +60,7 @@ void FitInto(int32_t& w, int32_t& h, int32_t boxW, int32_t boxH) {
 
 // The work a bitmap of `pixels` may take aside beyond its drawing: made
 // white, stretched, copied and its colours counted, with room to spare.
-constexpr int64_t kAsidePixel = 64;
-constexpr int64_t kAsideBase = int64_t{1} << 24;
+int64_t AsideWork(int64_t pixels) { return pixels * 64 + (int64_t{1} << 24); }
 
 }  // namespace
 
@@ -90,16 +89,41 @@ clsWyEMF::Sizes clsWyEMF::SizesFor(int32_t w, int32_t h, int32_t screenW, int32_
     return s;
 }
 
-bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw, const std::function<void()>& then) {
+bool clsWyEMF::DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box) {
+    metafile::PlaybackReport report;
+    if (!box) {
+        if (!BlankPicture(dib, w, h)) return NoPicture(w, h);
+        const bool played = play(dib.DIBhDC(), win::RECT{0, 0, w, h}, &report);
+        return Played(played, report);
+    }
+    bool oldRedraw = box->AutoRedraw, oldSize = box->AutoSize;
+    box->AutoRedraw = false;
+    box->AutoSize = false;
+    box->ClearPicture();
+    box->SetInnerSize(w, h);
+    win::HDC pdc = box->hDC();
+    win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+    win::FillRect(pdc, win::RECT{0, 0, w, h}, white);
+    win::DeleteObject(white);
+    const bool played = play(pdc, win::RECT{0, 0, w, h}, &report);
+    box->PersistDrawing();
+    const bool ok = Played(played, report) && dib.CreateDIBFromPic(box->Picture(), true);
+    box->AutoRedraw = oldRedraw;
+    box->AutoSize = oldSize;
+    return ok;
+}
+
+bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play, pix::PictureBox* firstIn,
+                           const std::function<void()>& then) {
     LastSizes_ = sizes;
     // A picture shown smaller than a pixel a side is made a pixel a side:
     // the reference decided that the file draws.
     const int32_t shownW = std::max(sizes.shownW, 1), shownH = std::max(sizes.shownH, 1);
-    const int64_t shownPixels = int64_t{shownW} * shownH;
+    const int64_t shownPixels = int64_t{shownW} * shownH, beyond = AsideWork(shownPixels);
     const bool again = shownW != sizes.drawnW || shownH != sizes.drawnH;
     // The reference drawing decides the file, with every count of its work.
     clsWyDIB reference;
-    if (!draw(again ? reference : inDIB, sizes.drawnW, sizes.drawnH, true)) return false;
+    if (!DrawOnWhite(again ? reference : inDIB, sizes.drawnW, sizes.drawnH, play, firstIn)) return false;
     if (again) {
         // Drawn again at the size it is shown, so that its lines keep their
         // ink. That work follows the screen and is counted aside, held to
@@ -109,17 +133,17 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw
         const int64_t referenceWork = pix::tLoadGuard ? pix::tLoadGuard->work() : 0;
         const double grown = std::max(1.0, static_cast<double>(shownPixels) /
                                                (static_cast<double>(sizes.drawnW) * sizes.drawnH));
-        const int64_t budget = static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) +
-                               shownPixels * kAsidePixel + kAsideBase;
+        const int64_t budget =
+            static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) + beyond;
         bool redrawn = false;
         {
             pix::LoadAside aside(kLoadMemory, budget);
-            redrawn = draw(inDIB, shownW, shownH, false);
+            redrawn = DrawOnWhite(inDIB, shownW, shownH, play, nullptr);
         }
         if (pix::LoadStopped()) return false;
         if (!redrawn) {
             Why.clear();
-            pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+            pix::LoadAside aside(kLoadMemory, beyond);
             if (!pix::CountLoadWork(pix::LoadPhase::Copying,
                                     (int64_t{sizes.drawnW} * sizes.drawnH + shownPixels) * win::work::kStretchPixel) ||
                 !inDIB.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false))
@@ -131,7 +155,7 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw
     }
     if (then) {
         // The caller's copies of the picture are as large as it is shown.
-        pix::LoadAside aside(kLoadMemory, shownPixels * kAsidePixel + kAsideBase);
+        pix::LoadAside aside(kLoadMemory, beyond);
         then();
         if (aside.guard().stopped() != pix::LoadGuard::Stop::No) return false;
     }
@@ -246,13 +270,10 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
             Why = "The metafile's frame is less than 2 pixels a side.";
             return false;
         }
-        const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool) {
-            if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
-            metafile::PlaybackReport report;
-            const bool played = metafile::PlayEnhMetaFile(dib.DIBhDC(), file, win::RECT{0, 0, dw, dh}, &report);
-            return Played(played, report);
+        const auto play = [&](win::HDC dc, const win::RECT& rc, metafile::PlaybackReport* report) {
+            return metafile::PlayEnhMetaFile(dc, file, rc, report);
         };
-        return DrawAndShow(inDIB, sizes, draw, then);
+        return DrawAndShow(inDIB, sizes, play, nullptr, then);
     }
 
     // The Windows metafile is read where it lies in the file.
@@ -267,66 +288,41 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     Why = metafile::RecordCountRefusal(bits);
     if (!Why.empty()) return false;
 
+    Sizes sizes;
+    win::RECT window;
     if (placeable) {
         int32_t inch = ph.unitsPerInch ? ph.unitsPerInch : 1440;
         double wHi = std::nearbyint((static_cast<double>(ph.right) - ph.left) * 2540 / inch);
         double hHi = std::nearbyint((static_cast<double>(ph.bottom) - ph.top) * 2540 / inch);
         int32_t w = std::abs(vb::CInt32(wHi * 96 / 2540 * ScaleX));
         int32_t h = std::abs(vb::CInt32(hHi * 96 / 2540 * ScaleY));
-        const Sizes sizes = SizesFor(w, h, MaxWidth, MaxHeight, PixelLimit);
+        sizes = SizesFor(w, h, MaxWidth, MaxHeight, PixelLimit);
         if (sizes.drawnW < 1 || sizes.drawnH < 1) {
             Why = "The metafile's bounds have no size.";
             return false;
         }
-        const win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
-        const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool first) {
-            metafile::PlaybackReport report;
-            if (first && gWinVerCode < 5) {
-                // Older systems draw the picture into the work picture box first.
-                bool oldRedraw = inPic.AutoRedraw, oldSize = inPic.AutoSize;
-                inPic.AutoRedraw = false;
-                inPic.AutoSize = false;
-                inPic.ClearPicture();
-                inPic.SetInnerSize(dw, dh);
-                win::HDC pdc = inPic.hDC();
-                win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
-                win::FillRect(pdc, win::RECT{0, 0, dw, dh}, white);
-                win::DeleteObject(white);
-                const bool played = metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, dw, dh}, &report);
-                inPic.PersistDrawing();
-                bool ok = Played(played, report) && dib.CreateDIBFromPic(inPic.Picture(), true);
-                inPic.AutoRedraw = oldRedraw;
-                inPic.AutoSize = oldSize;
-                return ok;
-            }
-            if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
-            const bool played = metafile::PlayWinMetaFile(dib.DIBhDC(), bits, window, win::RECT{0, 0, dw, dh}, &report);
-            return Played(played, report);
-        };
-        return DrawAndShow(inDIB, sizes, draw, then);
+        window = win::RECT{ph.left, ph.top, ph.right, ph.bottom};
+    } else {
+        // A plain metafile has no size of its own: it is stretched to half
+        // the screen, and decided by its drawing onto half the box.
+        sizes = SizesFor(0, 0, MaxWidth, MaxHeight, PixelLimit, true);
+        if (!GdipPresent || sizes.fitW < 1 || sizes.fitH < 1) {
+            Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are "
+                                 "missing."
+                               : "A metafile without a size of its own is drawn at half the screen's size, which "
+                                 "is not known.";
+            return false;
+        }
+        if (!metafile::WmfNaturalWindow(bits, &window)) {
+            Why = "The metafile draws nothing.";
+            return false;
+        }
     }
-
-    // A plain metafile has no size of its own: it is stretched to half the
-    // screen, and decided by its drawing onto half the box.
-    const Sizes sizes = SizesFor(0, 0, MaxWidth, MaxHeight, PixelLimit, true);
-    if (!GdipPresent || sizes.fitW < 1 || sizes.fitH < 1) {
-        Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are missing."
-                           : "A metafile without a size of its own is drawn at half the screen's size, which is "
-                             "not known.";
-        return false;
-    }
-    win::RECT window;
-    if (!metafile::WmfNaturalWindow(bits, &window)) {
-        Why = "The metafile draws nothing.";
-        return false;
-    }
-    const auto draw = [&](clsWyDIB& dib, int32_t dw, int32_t dh, bool) {
-        if (!BlankPicture(dib, dw, dh)) return NoPicture(dw, dh);
-        metafile::PlaybackReport report;
-        const bool played = metafile::PlayWinMetaFile(dib.DIBhDC(), bits, window, win::RECT{0, 0, dw, dh}, &report);
-        return Played(played, report);
+    const auto play = [&](win::HDC dc, const win::RECT& rc, metafile::PlaybackReport* report) {
+        return metafile::PlayWinMetaFile(dc, bits, window, rc, report);
     };
-    return DrawAndShow(inDIB, sizes, draw, then);
+    // Older systems draw a placeable metafile into the work picture box first.
+    return DrawAndShow(inDIB, sizes, play, placeable && gWinVerCode < 5 ? &inPic : nullptr, then);
 }
 
 bool clsWyEMF::BlankPicture(clsWyDIB& inDIB, int32_t w, int32_t h) {

@@ -105,13 +105,19 @@ private:
     // is made.
     bool LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
                   const std::function<void()>& then);
-    // Draws the picture on a white bitmap of w x h (first: the reference
-    // drawing); false, with Why, when it is refused.
-    using Draw = std::function<bool(clsWyDIB& dib, int32_t w, int32_t h, bool first)>;
-    // Draws the reference, which decides the file, then the picture at the
-    // size it is shown, aside (as the reference stretched when that drawing
-    // stops on a budget of its own), then runs `then` aside.
-    bool DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Draw& draw, const std::function<void()>& then);
+    // Plays the metafile onto `dc`, fitted to `rc`, saying in `report` what
+    // the playback did.
+    using Play = std::function<bool(win::HDC dc, const win::RECT& rc, metafile::PlaybackReport* report)>;
+    // Makes `dib` the picture played on white at w x h: drawn on it, or,
+    // given `box`, drawn on the picture box and copied from there. False,
+    // with Why, when it is refused.
+    bool DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box);
+    // Draws the reference, which decides the file (on `firstIn` first when
+    // given), then the picture at the size it is shown, aside (as the
+    // reference stretched when that drawing stops on a budget of its own),
+    // then runs `then` aside.
+    bool DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play, pix::PictureBox* firstIn,
+                     const std::function<void()>& then);
     void GetScreenDpi(int32_t& x, int32_t& y) const;
     void GetScreenSize(int32_t& w, int32_t& h) const;
     // The outcome of a playback; sets Why when it is refused.

@@ -10,11 +10,10 @@ namespace {
 // load's work before it is done, so that a stopped load is seen between runs.
 constexpr size_t kPointRun = size_t{1} << 14;
 
-// Counts the run of points from `i` of `count` as the load's work; false once
-// the load is stopped.
-bool PointRun(size_t i, size_t count) {
-    return pix::CountLoadWork(pix::LoadPhase::Points,
-                              static_cast<int64_t>(std::min(kPointRun, count - i)) * work::kPointRead);
+// Counts the run of points (or of their counts) from `i` of `count` as the
+// load's work, `units` each; false once the load is stopped.
+bool PointRun(size_t i, size_t count, int64_t units = work::kPointRead) {
+    return pix::CountLoadWork(pix::LoadPhase::Points, static_cast<int64_t>(std::min(kPointRun, count - i)) * units);
 }
 
 // Reads count points (16- or 32-bit) and maps them to the device; false when
@@ -102,10 +101,7 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     std::vector<int> counts;
     uint64_t sum = 0;
     for (uint32_t i = 0; i < polys; ++i) {
-        if (i % kPointRun == 0 &&
-            !pix::CountLoadWork(pix::LoadPhase::Points,
-                                static_cast<int64_t>(std::min<size_t>(kPointRun, polys - i)) * work::kCountRead))
-            return;
+        if (i % kPointRun == 0 && !PointRun(i, polys, work::kCountRead)) return;
         uint32_t c = f.u32();
         counts.push_back(static_cast<int>(std::min<uint32_t>(c, INT32_MAX)));
         sum += c;

@@ -344,6 +344,9 @@ private:
             int64_t area = 0;
         };
         Part On(const RECT& target, double along0, double across0, double along1, double across1) const;
+        // The device point `along` the text and `across` it from the cell's
+        // corner, turned.
+        std::pair<double, double> At(double along, double across) const;
     };
     TextPlace PlaceText(const SIZE& cell, int32_t escapement, POINT ref) const;
     // The outlines of `n` characters filled (glyphs larger than the renderer

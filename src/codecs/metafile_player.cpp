@@ -79,13 +79,6 @@ View WmfRecords(View file, bool* isPlaceable, PlaceableHeader* placeable) {
     return file.subspan(start, static_cast<size_t>(n));
 }
 
-bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits) {
-    const View bits = WmfRecords(file, isPlaceable, placeable);
-    if (bits.empty()) return false;
-    if (metafileBits) metafileBits->assign(bits.begin(), bits.end());
-    return true;
-}
-
 bool WmfNaturalWindow(View wmf, RECT* window) {
     bool haveOrg = false, haveExt = false;
     double ox = 0, oy = 0, ex = 0, ey = 0;

@@ -47,8 +47,6 @@ bool ReadEmfHeader(View data, EmfHeader* out);
 // never beyond the file), where it lies in `file`: empty when there is no
 // valid METAHEADER.
 View WmfRecords(View file, bool* isPlaceable, PlaceableHeader* placeable);
-// The same, the metafile proper copied; false when there is none.
-bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits);
 
 // The window the metafile sets first (SetWindowOrg/SetWindowExt records),
 // else the bounds of the coordinates it draws; false when it draws nothing.

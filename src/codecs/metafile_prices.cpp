@@ -328,16 +328,18 @@ Player::TextPlace Player::PlaceText(const SIZE& cell, int32_t escapement, POINT 
     return place;
 }
 
+std::pair<double, double> Player::TextPlace::At(double u, double w) const {
+    const double a = along + u, b = across + w;
+    return {ref.x + a * std::cos(turn) + b * std::sin(turn), ref.y + b * std::cos(turn) - a * std::sin(turn)};
+}
+
 Player::TextPlace::Part Player::TextPlace::On(const RECT& target, double along0, double across0, double along1,
                                               double across1) const {
     // The part's corners, turned, as a polygon cut to the target edge by
     // edge; then its box and its area.
-    const double c = std::cos(turn), s = std::sin(turn);
     std::vector<std::pair<double, double>> poly;
-    for (const auto& [u, w] : {std::pair{along0, across0}, {along1, across0}, {along1, across1}, {along0, across1}}) {
-        const double a = along + u, b = across + w;
-        poly.emplace_back(ref.x + a * c + b * s, ref.y + b * c - a * s);
-    }
+    for (const auto& [u, w] : {std::pair{along0, across0}, {along1, across0}, {along1, across1}, {along0, across1}})
+        poly.push_back(At(u, w));
     const auto cut = [&poly](auto inside, auto cross) {
         std::vector<std::pair<double, double>> out;
         for (size_t i = 0; i < poly.size(); ++i) {
@@ -394,8 +396,7 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     price += work::kTextRender + 2 * n * work::kGlyph;
     const TextPlace place = PlaceText(cell, escapement, ref);
     const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
-    const double cx = place.ref.x + place.along * std::cos(place.turn) + place.across * std::sin(place.turn);
-    const double cy = place.ref.y + place.across * std::cos(place.turn) - place.along * std::sin(place.turn);
+    const auto [cx, cy] = place.At(0, 0);
     const int64_t gw = Kept(static_cast<int64_t>(std::floor(cx)) + grid.x0, static_cast<int64_t>(std::ceil(cx)) + grid.x1,
                             t.right, 0);
     const int64_t gh = Kept(static_cast<int64_t>(std::floor(cy)) + grid.y0, static_cast<int64_t>(std::ceil(cy)) + grid.y1,
@@ -435,10 +436,12 @@ int64_t Player::GlyphsPrice(int64_t n, const SIZE& cell, const TextPlace& place)
     if (rows <= 0 || cells <= 0) return 0;
     // Smooth glyphs each on their own; sharp ones a piece at a time; smooth
     // ones underlined or struck out a piece at a time too, each glyph once
-    // more for every eight glyphs of the piece.
+    // more for every eight glyphs of the piece. A glyph's rows cost what the
+    // renderer counts for them (OutlineGlyphWork), a smooth glyph's cells on
+    // top.
     const LOGFONT& lf = dc_->font->lf;
-    if (!smooth) return pieces * work::kGlyphPath + glyphs * rows * size * work::kOutlineRow / 2;
-    const int64_t apart = glyphs * (work::kGlyphPath + rows * size * work::kOutlineRow) + cells * work::kSmoothGlyphCell;
+    if (!smooth) return pieces * work::kGlyphPath + OutlineGlyphWork(size, glyphs * rows, 0, false);
+    const int64_t apart = glyphs * OutlineGlyphWork(size, rows, 0, true) + cells * work::kSmoothGlyphCell;
     if (!lf.lfUnderline && !lf.lfStrikeOut) return apart;
     return pieces * work::kGlyphPath + apart * (1 + std::min(glyphs, pieces > 1 ? 2 * kTextPiece : n) / 8);
 }

@@ -11,13 +11,13 @@ constinit thread_local WorkMeter* tWorkMeter = nullptr;
 namespace {
 // The clock is read again after this many units, about a millisecond.
 constexpr int64_t kUnitsBetweenClockReads = int64_t{1} << 20;
+}  // namespace
 
 int64_t ThreadTime() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
-}  // namespace
 
 WorkMeter::WorkMeter(int64_t limit, std::chrono::nanoseconds time)
     : limit_(limit), deadline_(SaturatingAdd(ThreadTime(), time.count())), previous_(tWorkMeter) {

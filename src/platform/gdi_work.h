@@ -133,6 +133,10 @@ inline int64_t SaturatingAdd(int64_t a, int64_t b) {
     return b > 0 ? INT64_MAX : INT64_MIN;
 }
 
+// The processor time this thread has spent, in nanoseconds: the clock a
+// meter's time is read on.
+int64_t ThreadTime();
+
 class WorkMeter {
 public:
     // Installs the meter on this thread until it goes (the one it replaces

@@ -306,13 +306,7 @@ std::vector<Case> EmfCases() {
             }
     });
     add("underlined and struck-out smooth text of large glyphs", [](EmfBuilder& b) {
-        // EMR_EXTCREATEFONTINDIRECTW with its underline and strike-out bytes set.
-        std::vector<uint32_t> v{1, static_cast<uint32_t>(-200), 0, 0, 0, 400, 0x00010100, 0x00040000};
-        metafile::Bytes face(64, 0);
-        const std::string name = "DejaVu Sans";
-        for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
-        for (uint32_t w : Words32(face)) v.push_back(w);
-        b.Raw(82, v), b.Rec(EMR_SELECTOBJECT, {1});
+        b.Font(1, -200, 0, "DejaVu Sans", 4, true, true), b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 4, [](EmfBuilder& e, int i) { e.Text(-100 + i * 50, i * 120, "WAVE WAVE"); });
     });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });

@@ -149,8 +149,8 @@ TEST(WmfPlayer, PlaceableDrawingMatchesLibwmfRender) {
 
     bool placeable = false;
     metafile::PlaceableHeader ph;
-    Bytes bits;
-    ASSERT_TRUE(metafile::ReadWmf(file, &placeable, &ph, &bits));
+    const metafile::View bits = metafile::WmfRecords(file, &placeable, &ph);
+    ASSERT_FALSE(bits.empty());
     EXPECT_TRUE(placeable);
     EXPECT_EQ(ph.right, 1000);
     EXPECT_EQ(ph.unitsPerInch, 250);

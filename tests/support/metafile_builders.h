@@ -147,11 +147,13 @@ public:
     }
     // EMR_EXTCREATEFONTINDIRECTW: a font of `height` (pixels when negative),
     // turned by `escapement` tenths of a degree, of the face `name` (ASCII,
-    // at most 31 characters), of the given quality (4: antialiased).
+    // at most 31 characters), of the given quality (4: antialiased),
+    // underlined and struck out when asked.
     void Font(uint32_t ih, int32_t height, int32_t escapement = 0, const std::string& name = "DejaVu Sans",
-              uint8_t quality = 0) {
+              uint8_t quality = 0, bool underline = false, bool strikeOut = false) {
+        const uint32_t style = uint32_t{underline} << 8 | uint32_t{strikeOut} << 16;
         std::vector<uint32_t> v{ih, static_cast<uint32_t>(height), 0, static_cast<uint32_t>(escapement),
-                                static_cast<uint32_t>(escapement), 400, 0, uint32_t{quality} << 16};
+                                static_cast<uint32_t>(escapement), 400, style, uint32_t{quality} << 16};
         Bytes face(64, 0);
         for (size_t i = 0; i < name.size() && i < 31; ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
         for (uint32_t x : Words32(face)) v.push_back(x);

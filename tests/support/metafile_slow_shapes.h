@@ -126,25 +126,31 @@ inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless 
     return b.Build(kSide, kSide);
 }
 
-// One EMR_POLYDRAW16 of `points` 16-bit points of short segments, as a
-// curve plotted point by point draws: a winding line of steps of one to
-// three pixels over the middle of the picture, moved to first, then lined
-// to.
-inline Bytes ShortSegmentPolyDraw16(uint32_t points) {
-    constexpr uint8_t PT_LINETO = 2, PT_MOVETO = 6;
-    std::vector<uint32_t> v{0, 0, kSide, kSide, points};
+// The bounds (0, 0, side, side), the count and the 16-bit points of a
+// winding line of `points` steps of one to three pixels, as a curve plotted
+// point by point draws: a walk from the middle of a picture of side x side
+// that turns a little at each step and stays within lo..hi on each axis.
+inline std::vector<uint32_t> ShortSteps(uint32_t points, int32_t side, int32_t lo, int32_t hi) {
+    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(side), static_cast<uint32_t>(side), points};
     v.reserve(v.size() + points);
-    Bytes types(points, PT_LINETO);
-    types[0] = PT_MOVETO;
-    // A walk that turns a little at each step and stays within a box of
-    // kSide / 2 about the middle.
-    int32_t x = kSide / 2, y = kSide / 2;
+    int32_t x = side / 2, y = side / 2;
     for (uint32_t i = 0; i < points; ++i) {
         const int32_t dx = static_cast<int32_t>(i / 97 % 5) - 2, dy = static_cast<int32_t>(i / 61 % 5) - 2;
-        x = std::clamp(x + (dx ? dx : 1), kSide / 4, kSide * 3 / 4);
-        y = std::clamp(y + (dy ? dy : -1), kSide / 4, kSide * 3 / 4);
+        x = std::clamp(x + (dx ? dx : 1), lo, hi);
+        y = std::clamp(y + (dy ? dy : -1), lo, hi);
         v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
     }
+    return v;
+}
+
+// One EMR_POLYDRAW16 of `points` 16-bit points of short segments over the
+// middle of the picture (within a box of kSide / 2), moved to first, then
+// lined to.
+inline Bytes ShortSegmentPolyDraw16(uint32_t points) {
+    constexpr uint8_t PT_LINETO = 2, PT_MOVETO = 6;
+    const std::vector<uint32_t> v = ShortSteps(points, kSide, kSide / 4, kSide * 3 / 4);
+    Bytes types(points, PT_LINETO);
+    types[0] = PT_MOVETO;
     EmfBuilder b;
     b.Raw(EMR_POLYDRAW16, v, types);
     return b.Build(kSide, kSide);

@@ -113,10 +113,9 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
                       vbOK});
         Opened got{true};
         w.open(path, got);
-        const bool holds = got.holds;
         EXPECT_TRUE(boxes.done());
         EXPECT_GE(clock.turns(), 4);
-        EXPECT_FALSE(holds);
+        EXPECT_FALSE(got.holds);
     }
 }
 
@@ -136,10 +135,9 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
         pix::MsgBoxScript noBox;
         Opened got{true};
         w.open(path, got);
-        const bool holds = got.holds;
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
-        EXPECT_FALSE(holds);
+        EXPECT_FALSE(got.holds);
     }
 }
 
@@ -185,11 +183,10 @@ TEST_F(MetafileLoadWindows, EscapeBeforeTheProgressWindowComesStopsTheLoad) {
         pix::MsgBoxScript noBox;
         Opened got{true};
         w.open(path, got);
-        const bool holds = got.holds;
         pix::SetLoadClock(&testsupport::StillLoadClock);
         EXPECT_TRUE(gEscapePressed);
         EXPECT_TRUE(noBox.done());
-        EXPECT_FALSE(holds) << "the file drew after Escape";
+        EXPECT_FALSE(got.holds) << "the file drew after Escape";
     }
 }
 
