@@ -23,6 +23,7 @@
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/qt/qt_services.h"
+#include "process_figures.h"
 
 namespace fs = std::filesystem;
 
@@ -294,13 +295,6 @@ const std::vector<Shape>& HostileShapes() {
     return shapes;
 }
 
-uint64_t StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
-    return 0;
-}
-
 void BM_HostileShapeRefused(benchmark::State& state) {
     const std::vector<Shape>& shapes = HostileShapes();
     const size_t k = static_cast<size_t>(state.range(0));
@@ -322,8 +316,8 @@ void BM_HostileShapeRefused(benchmark::State& state) {
         checkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (checked) why = "the headers pass the check";
     }
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const uint64_t before = StatusKb("VmRSS:");
+    benchtools::ResetPeakMemory();
+    const uint64_t before = benchtools::StatusKb("VmRSS:");
     for (auto _ : state) {
         clsWyICO codec;
         if (codec.OpenICO(path, 1)) why = "the file opens";
@@ -333,7 +327,7 @@ void BM_HostileShapeRefused(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    const uint64_t peak = StatusKb("VmHWM:");
+    const uint64_t peak = benchtools::StatusKb("VmHWM:");
     state.counters["file_KB"] = static_cast<double>(shape.file.size()) / 1024.0;
     state.counters["check_ms"] = checkMs;
     state.counters["open_peak_MB"] = peak > before ? static_cast<double>(peak - before) / 1024.0 : 0;

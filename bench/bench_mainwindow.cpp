@@ -45,6 +45,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
+#include "process_figures.h"
 #include "spawn_self.h"
 #include "support/bytes_read.h"
 #include "window_bench_main.h"
@@ -54,12 +55,10 @@ namespace {
 
 constexpr double kStartGoalMs = 300, kRedrawGoalMs = 5, kSwitchGoalMs = 10;
 
-// CPU time of the whole process (every thread) since it started.
-int64_t ProcessCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using benchtools::ProcessCpuNs;
+using benchtools::ResetPeakMemory;
+using benchtools::StatusKb;
+using testtools::BytesReadSoFar;
 
 // The figures of the last run of each benchmark, for the summary.
 struct Figure {
@@ -370,18 +369,6 @@ std::string LargeIconFile(bool itemAtTheEnd) {
     path = large.string();
     return path;
 }
-
-// What this process has read from files so far (all threads:
-// testtools::BytesReadSoFar), and its peak of resident memory since the
-// last reset.
-using testtools::BytesReadSoFar;
-uint64_t StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
-    return 0;
-}
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // What the window does with a 200 MB icon file (one item, then trailing
 // bytes), each on the window's thread: 0 the open into a container; 1

@@ -38,7 +38,9 @@
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/msgbox.h"
+#include "process_figures.h"
 #include "support/bitmap_item.h"
+#include "support/bytes_read.h"
 #include "window_bench_main.h"
 
 namespace fs = std::filesystem;
@@ -112,22 +114,10 @@ void BM_AddItem(benchmark::State& state) {
 
 // ---------------------------------------------------------------- the window
 
-int64_t ProcessCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// A figure of /proc/self (status "VmHWM:" in kB, io "rchar:" in bytes).
-uint64_t ProcFigure(const char* file, const std::string& key) {
-    std::ifstream in(std::string("/proc/self/") + file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key, 0) == 0) return std::strtoull(line.c_str() + key.size(), nullptr, 10);
-    return 0;
-}
-
-// The peak of the resident memory starts again from what is held now.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using benchtools::ProcessCpuNs;
+using benchtools::ResetPeakMemory;
+using benchtools::StatusKb;
+using testtools::BytesReadSoFar;
 
 // A PNG stream of a 256 x 256 picture.
 QByteArray PngOf(const QImage& image) {
@@ -228,8 +218,8 @@ void BM_ManagerOpens(benchmark::State& state) {
     WindowFigure sum;
     for (auto _ : state) {
         ResetPeakMemory();
-        const uint64_t rssBefore = ProcFigure("status", "VmRSS:");
-        const uint64_t readBefore = ProcFigure("io", "rchar:");
+        const uint64_t rssBefore = StatusKb("VmRSS:");
+        const uint64_t readBefore = BytesReadSoFar();
         const int64_t cpuBefore = ProcessCpuNs();
         QElapsedTimer wall;
         wall.start();
@@ -253,9 +243,9 @@ void BM_ManagerOpens(benchmark::State& state) {
         sum.paintMs += paintMs;
         sum.cpuMs += cpuMs;
         // The largest growth of any run (the first, cold, takes the most).
-        const uint64_t peak = ProcFigure("status", "VmHWM:");
+        const uint64_t peak = StatusKb("VmHWM:");
         sum.memoryMB = std::max(sum.memoryMB, static_cast<double>(peak > rssBefore ? peak - rssBefore : 0) / 1024);
-        sum.readKB += static_cast<double>(ProcFigure("io", "rchar:") - readBefore) / 1024;
+        sum.readKB += static_cast<double>(BytesReadSoFar() - readBefore) / 1024;
         sum.decoded += f.DecodedItems;
         f.Unload();
     }

@@ -65,14 +65,11 @@ bool IsUsableCursor(const CursorFacts& c) {
 namespace {
 
 // What in a cursor file the reader accepts stops it from being a frame: a
-// file of icons, a first cursor of another size, a hot spot outside its
-// image ("" when none of these).
-std::string FrameRefusal(const std::string& path) {
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return "";
+// first cursor of another size, a hot spot outside its image ("" when
+// neither).
+std::string FrameRefusal(const pix::Bytes& file) {
     const auto dir = ico::ReadDirectory(file);
     if (!dir || dir->entries.empty()) return "";
-    if (dir->dir.idType != 2) return "The file is an icon file, not a cursor file.";
     const ICONDIRENTRY& e = dir->entries.front();
     const int32_t w = e.bWidth ? e.bWidth : 256, h = e.bHeight ? e.bHeight : 256;
     if (!IsGroupSize(w, h))
@@ -89,10 +86,14 @@ std::string FrameRefusal(const std::string& path) {
 std::string RefusedCursorReason(const std::string& path) {
     if (!pix::CanOpenForReading(path))
         return pix::ReasonSentence("the file cannot be read: " + pix::WhyNotReadable(path));
+    // The file is read once, for the reader's check and for the frame's.
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return pix::ReasonSentence("the file cannot be read");
+    // The reader refuses a file of icons, and says so.
     clsWyICO reader;
-    if (reader.ValidCursor(path) == 0 && !reader.LastOpenError().empty())
+    if (reader.ValidCursor(file) == 0 && !reader.LastOpenError().empty())
         return pix::ReasonSentence(reader.LastOpenError());
-    if (std::string why = FrameRefusal(path); !why.empty()) return why;
+    if (std::string why = FrameRefusal(file); !why.empty()) return why;
     return "No cursor of the file can be read.";
 }
 

@@ -78,7 +78,7 @@ std::string ScratchFrameFailure(const std::string& scratch, const clsWyCurANI& r
 
 // The file that was not written, and why.
 void SaveFailed(const std::string& dest, const std::string& reason) {
-    pix::MsgBox(pix::ShownPath(dest) + vbCrLf + vbCrLf + "Failed to save frame to file" + ReasonLine(reason), vbOKOnly,
+    pix::MsgBox(pix::FileRefusal(dest, "Failed to save frame to file", reason), vbOKOnly,
                 pix::kAppTitle);
 }
 
@@ -238,12 +238,12 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         // The reader's own reason, else the text of its error number.
         const std::string why =
             AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
-        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to open file." + ReasonLine(why), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, "Failed to open file.", why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();
     if (N <= 0) {
-        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
+        pix::MsgBox(pix::FileRefusal(path, "Failed to obtain frame count in file", AniFile.Reason()), vbOKOnly,
                     pix::kAppTitle);
         return;
     }
@@ -255,7 +255,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
-        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
+        pix::MsgBox(pix::FileRefusal(path, "Failed to obtain first frame", ScratchFrameFailure(t, AniFile)),
                     vbOKOnly, pix::kAppTitle);
         return;
     }
@@ -267,7 +267,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
                   " is a PNG image; the dialog reads frames of bitmap images only";
         else if (why.empty() && IconFile.IconCount() > 0 && IconFile.EntrySkipped(0))
             why = IconFile.EntrySkipReason(0);
-        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly,
+        pix::MsgBox(pix::FileRefusal(path, "Failed to load first frame", why) + kCrLf2, vbOKOnly,
                     pix::kAppTitle);
         return;
     }

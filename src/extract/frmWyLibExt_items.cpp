@@ -71,15 +71,16 @@ void frmWyLibExt::ListIndividualItems() {
     cboFilter.AddItem("All");
     // The distinct sizes, in order of width, then height, as numbers.
     std::set<std::pair<int32_t, int32_t>> sizes;
-    int32_t readable = 0;
+    // The lines listed as unreadable, and the first one's reason.
     std::string firstFailure;
     UnreadableCount = 0;
     FirstUnreadable.clear();
     for (int32_t i = 1; i <= n; ++i) {
         auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, i);
-        if (item) ++readable;
-        else if (firstFailure.empty()) firstFailure = item.reason();
-        if (!item && UnreadableCount++ == 0) FirstUnreadable = "Ref " + ex::ZeroPad(i, 4) + ": " + item.reason();
+        if (!item && UnreadableCount++ == 0) {
+            firstFailure = item.reason();
+            FirstUnreadable = "Ref " + ex::ZeroPad(i, 4) + ": " + firstFailure;
+        }
         // An unreadable item keeps its place, said to be unreadable, with a
         // size of 000 x 000; it shows no picture.
         const int32_t w = item ? item->width : 0, h = item ? item->height : 0;
@@ -97,7 +98,7 @@ void frmWyLibExt::ListIndividualItems() {
         cboFilter.AddItem(ex::SizeText(w, h));
         FilterSizes.push_back({w, h});
     }
-    if (readable == 0) {
+    if (UnreadableCount == n) {
         // Nothing of the library could be read: nothing is listed, and the
         // caller says why.
         lisIcons.Clear();

@@ -236,8 +236,8 @@ std::string NothingFoundReason(const Bytes& head, uint64_t fileSize) {
     // a picture file's own header lies before it.
     const std::string from =
         ": the scan finds pictures stored inside a file, after its first " + std::to_string(kFirstOffset) + " bytes";
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (head.size() >= 24 && std::memcmp(head.data(), kPng, 8) == 0 && std::memcmp(head.data() + 12, "IHDR", 4) == 0)
+    if (head.size() >= 24 && ico::IsPngSignature(head.data(), head.size()) &&
+        std::memcmp(head.data() + 12, "IHDR", 4) == 0)
         return "the file is itself a PNG picture of " + std::to_string(ReadBE32(head.data() + 16)) + " x " +
                std::to_string(ReadBE32(head.data() + 20)) + " pixels" + from;
     if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') return "the file is itself a BMP picture" + from;

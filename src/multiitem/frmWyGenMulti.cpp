@@ -252,7 +252,7 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     if (!ok) {
         hourglass.reset();
         // Every refusal names the file it is about.
-        if (!refusal.empty()) Inform(pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf + refusal);
+        if (!refusal.empty()) Inform(pix::FileRefusal(inFileSpec, refusal));
         ForgetSource();
         Busy = false;
         return false;

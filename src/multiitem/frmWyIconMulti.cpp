@@ -248,9 +248,8 @@ void frmWyIconMulti::Form_Activate() {
         ok = Choice.valid;
     }
     if (!ok) {
-        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file." +
-                        (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
-                    vbInformation + vbSystemModal, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(gFileSpec, "Failed to open file.", why), vbInformation + vbSystemModal,
+                    pix::kAppTitle);
         Busy = false;
         Unload();
         return;
@@ -378,34 +377,28 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
     box.Surface().ClearPicture();
     CentreOver(box, frame, pw, ph);
     box.Surface().SetBackColor(kGrey);
+    // An item that cannot be drawn: the file and the reader's reason.
+    const auto cannotDraw = [&](const std::string& why) {
+        box.SetVisible(false);
+        pix::MsgBox(pix::FileRefusal(gFileSpec, pix::ReasonSentence(why)), vbInformation + vbSystemModal,
+                    pix::kAppTitle);
+        return false;
+    };
     if (FileExtension == "ICO") {
         // The item alone is decoded, from the bytes the lists were made of;
         // its pictures go once it is drawn.
         clsWyICO one;
         one.OpenICOImage(ItemFile.ItemImage(item), gGdipAvailable, true, false, false, kGrey);
-        if (one.IconCount() < 1) {
-            box.SetVisible(false);
-            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
-                            pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
-                                                one.LastOpenError()),
-                        vbInformation + vbSystemModal, pix::kAppTitle);
-            return false;
-        }
+        const std::string itemName = "Item " + std::to_string(item + 1);
+        if (one.IconCount() < 1) return cannotDraw(itemName + " cannot be drawn: " + one.LastOpenError());
         // A PNG item is not decoded without the image codec; nor is an item the decoder left out.
         const bool png = one.IsIconPNG(0);
         if (png && !gGdipAvailable) {
             box.SetVisible(false);
             return true;
         }
-        if (one.EntrySkipped(0) && !png) {
-            // The reader left the item out: it says why.
-            box.SetVisible(false);
-            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
-                            pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
-                                                one.EntrySkipReason(0)),
-                        vbInformation + vbSystemModal, pix::kAppTitle);
-            return false;
-        }
+        // The reader left the item out: it says why.
+        if (one.EntrySkipped(0) && !png) return cannotDraw(itemName + " cannot be drawn: " + one.EntrySkipReason(0));
         ++DecodedItems;
         WorkDIB.CreateBlankDIB(W, H, 32, kGrey, true);
         one.DrawIcon_To_DIB(WorkDIB, 0, 0, 0, one.IconBPP(0) == 32);
@@ -420,12 +413,8 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
         if (const pix::Status read = basICOaaa::ReadIconEntry(ItemFile.ItemImage(item, true), picImageX.Surface(),
                                                               picMaskX.Surface(), dir, entries, item, true, false, 2, 1,
                                                               static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1);
-            !read) {
-            box.SetVisible(false);
-            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + pix::ReasonSentence(read.reason()),
-                        vbInformation + vbSystemModal, pix::kAppTitle);
-            return false;
-        }
+            !read)
+            return cannotDraw(read.reason());
         pix::PictureBox& temp = picTemp.Surface();
         temp.ClearPicture();
         temp.SetInnerSize(W, H);

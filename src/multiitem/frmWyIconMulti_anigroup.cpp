@@ -64,8 +64,7 @@ void frmWyIconMulti::SetUpAniGroupPanel() {
     if (AniFile.OpenANI(gFileSpec) != 0) {
         // The reader's reason on the next line.
         const std::string why = AniFile.Reason();
-        Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file." + (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
-            vbInformation + vbSystemModal);
+        Box(pix::FileRefusal(gFileSpec, "Failed to open file.", why), vbInformation + vbSystemModal);
         Busy = false;
         Unload();
         return;

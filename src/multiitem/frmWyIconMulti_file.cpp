@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kMaxItems = 32767;
-// Icon files are small; a longer file is not read at all.
 
 enum class ItemKind { Bitmap, Png, Invalid };
 
@@ -51,15 +50,13 @@ void MultiItemFile::Clear() {
 
 MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec) {
     Listing out;
-    ico::ItemListing read;
-    if (const pix::Status listed = ico::ReadItemListing(inFileSpec, read); !listed) {
+    const ico::ItemListing& read = out.read;
+    if (const pix::Status listed = ico::ReadItemListing(inFileSpec, out.read); !listed) {
         out.error = listed.reason();
-        out.dir = read.dir;
         const bool sound = read.dir.idCount >= 1 && (read.dir.idType == 1 || read.dir.idType == 2);
         out.fault = sound ? Fault::Items : out.error == ico::DirectoryRefusal(read.dir) ? Fault::Header : Fault::Reading;
         return out;
     }
-    out.dir = read.dir;
     // Each item is a bitmap or a PNG stream; the first bitmap whose size
     // field differs from what its header and entry give is kept for the
     // question.
@@ -77,9 +74,6 @@ MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec)
         if (expected != read.entries[i].dwBytesInRes)
             out.discrepancy = Discrepancy{static_cast<int32_t>(i), expected, read.entries[i].dwBytesInRes};
     }
-    out.entries = std::move(read.entries);
-    out.items = std::move(read.items);
-    out.print = read.print;
     out.ok = true;
     return out;
 }
@@ -96,12 +90,12 @@ bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec
         // A file that could not be read leaves the image as it was; a header
         // that is no icon's or cursor's too, but for the header; any other
         // refusal empties it.
-        if (listing.fault != Fault::Reading) IconDir = listing.dir;
+        if (listing.fault != Fault::Reading) IconDir = listing.read.dir;
         if (listing.fault == Fault::Items) return fail(listing.error);
         mLastError = listing.error;
         return false;
     }
-    IconDir = listing.dir;
+    IconDir = listing.read.dir;
     if (const std::optional<Discrepancy>& d = listing.discrepancy) {
         const std::string prompt = pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf +
                                    "Discrepancy found in coded figure in icon directory entry." + vbCrLf +
@@ -111,9 +105,9 @@ bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec
         if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
             return fail("item " + ItemNumber(static_cast<size_t>(d->index)) + " has an unexpected size");
     }
-    Entries = std::move(listing.entries);
-    ItemData = std::move(listing.items);
-    mListed = listing.print;
+    Entries = std::move(listing.read.entries);
+    ItemData = std::move(listing.read.items);
+    mListed = listing.read.print;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
 #include "platform/bytes.h"
 #include "platform/fingerprint.h"
 #include "platform/result.h"
@@ -23,10 +24,10 @@ public:
     std::vector<ICONDIRENTRY> Entries;
     std::vector<pix::Bytes> ItemData;
 
-    // What a read of the file found, before the image takes it: the header,
-    // the directory and each item's bytes, read where they lie (nothing
-    // else of the file), and the first bitmap item whose size field differs
-    // from what its header and entry give.
+    // What a read of the file found, before the image takes it: the
+    // listing (the header, the directory and each item's bytes, read where
+    // they lie; nothing else of the file), and the first bitmap item whose
+    // size field differs from what its header and entry give.
     struct Discrepancy {
         int32_t index = 0;  // 0-based
         int64_t expected = 0;
@@ -37,10 +38,7 @@ public:
         bool ok = false;
         Fault fault = Fault::Reading;
         std::string error;
-        ICONDIR dir;
-        std::vector<ICONDIRENTRY> entries;
-        std::vector<pix::Bytes> items;
-        pix::FileFingerprint print;  // ico::ListingPrint of what was read
+        ico::ItemListing read;  // its dir is set for a refused header too
         std::optional<Discrepancy> discrepancy;
     };
     // Reads the file for the image (ico::ReadItemListing, then each item's

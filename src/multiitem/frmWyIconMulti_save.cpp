@@ -36,8 +36,8 @@ bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t i
     // file's PNG stream, written as it stands.
     if (FileKind != 0 || index < 0 || static_cast<size_t>(index) >= ItemFile.ItemData.size()) return false;
     const pix::Bytes& item = ItemFile.ItemData[static_cast<size_t>(index)];
-    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (item.size() < 16 || std::memcmp(item.data(), kSig, 8) != 0 || std::memcmp(item.data() + 12, "IHDR", 4) != 0)
+    if (item.size() < 16 || !ico::IsPngSignature(item.data(), item.size()) ||
+        std::memcmp(item.data() + 12, "IHDR", 4) != 0)
         return false;
     return pix::WriteFileAtomic(destination, item).ok();
 }

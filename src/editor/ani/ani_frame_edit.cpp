@@ -1,7 +1,6 @@
 #include "editor/ani/ani_frame_edit.h"
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "iconfile/ico_format.h"
@@ -153,9 +152,9 @@ std::string FrameNumbers(const std::vector<int>& frames) {
 }
 
 // The question for values of every frame, told as text by `shown`.
-template <class Value>
+template <class Value, class Shown>
 AniSetQuestion SetQuestion(const std::string& plain, const std::vector<Value>& values, const Value& value,
-                           const std::function<std::string(const Value&)>& shown, const char* whatTheyHave) {
+                           const Shown& shown, const char* whatTheyHave) {
     AniSetQuestion q{plain, false};
     // The values in the order their first frame comes, with their frames.
     std::vector<std::pair<Value, std::vector<int>>> groups;
@@ -187,19 +186,17 @@ AniSetQuestion AniHotSpotSetQuestion(const std::vector<AniFrameRecord>& records,
     using Spot = std::pair<int16_t, int16_t>;
     std::vector<Spot> spots;
     for (const AniFrameRecord& r : records) spots.emplace_back(r.HotSpotX, r.HotSpotY);
-    const std::function<std::string(const Spot&)> shown = [](const Spot& s) {
+    const auto shown = [](const Spot& s) {
         return "[" + std::to_string(s.first) + ", " + std::to_string(s.second) + "]";
     };
-    return SetQuestion<Spot>("Reset hotspot [x, y] position for frames?", spots, Spot{x, y}, shown, "hot spots");
+    return SetQuestion("Reset hotspot [x, y] position for frames?", spots, Spot{x, y}, shown, "hot spots");
 }
 
 AniSetQuestion AniJiffiesSetQuestion(const std::vector<AniFrameRecord>& records, int16_t jiffies) {
     std::vector<int16_t> rates;
     for (const AniFrameRecord& r : records) rates.push_back(r.Jiffies);
-    const std::function<std::string(const int16_t&)> shown = [](const int16_t& j) {
-        return std::to_string(j) + (j == 1 ? " jiffy" : " jiffies");
-    };
-    return SetQuestion<int16_t>("Reset speed interval(s) for frame(s)?", rates, jiffies, shown, "rates");
+    const auto shown = [](int16_t j) { return std::to_string(j) + (j == 1 ? " jiffy" : " jiffies"); };
+    return SetQuestion(kAniJiffiesQuestion, rates, jiffies, shown, "rates");
 }
 
 std::string AniFrameLabel(int current, int frames) {

@@ -61,7 +61,9 @@ struct AniSetQuestion {
 };
 // Set of the hot spot: every frame's [x, y].
 AniSetQuestion AniHotSpotSetQuestion(const std::vector<AniFrameRecord>& records, int16_t x, int16_t y);
-// Set of the rate for every frame (the "Set singly" box unticked).
+// Set of the rate: for one frame (the "Set singly" box ticked) the plain
+// question as it stands; for every frame (unticked) AniJiffiesSetQuestion.
+inline constexpr const char* kAniJiffiesQuestion = "Reset speed interval(s) for frame(s)?";
 AniSetQuestion AniJiffiesSetQuestion(const std::vector<AniFrameRecord>& records, int16_t jiffies);
 
 // "Frame:  3 / 5", "Jiffies:  30", "Actual: 32 x 32".

@@ -17,12 +17,6 @@ namespace {
 
 bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
 
-// A refusal's box: the file, what failed, and the reader's reason as a
-// sentence on the line below.
-std::string Refusal(const std::string& path, const std::string& what, const std::string& why) {
-    return pix::ShownPath(path) + "\r\n\r\n" + what + (why.empty() ? std::string() : "\r\n" + pix::ReasonSentence(why));
-}
-
 // The image, mask and alpha pictures of a decoded cursor image (memory rows
 // bottom-up); the alpha picture is white unless the image is 32 bpp.
 bool FramePictures(const ico::ImageRecord& img, AniPicture& image, AniPicture& mask, AniPicture& alpha) {
@@ -75,7 +69,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     r.groupCount = reader.GetGroupCount(path, 0, false);
     if (r.groupCount < 1) {
         // The reader's own finding says why no frame can be shown.
-        r.message = Refusal(path, "Failed to open file.",
+        r.message = pix::FileRefusal(path, "Failed to open file.",
                             reader.Reason().empty() ? std::string("no frame holds a cursor of 32x32 or 48x48")
                                                     : reader.Reason());
         return r;
@@ -84,7 +78,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     if (r.groupCount == 1) {
         reader.GetFrameWidthAndHeight(path, w, h, 0);
         if (!FrameSizeAllowed(w, h)) {
-            r.message = Refusal(path, "Cursor size not of 32x32 or 48x48.",
+            r.message = pix::FileRefusal(path, "Cursor size not of 32x32 or 48x48.",
                                 "the cursor is " + std::to_string(w == 0 ? 256 : w) + " x " +
                                     std::to_string(h == 0 ? 256 : h) + " pixels");
             return r;
@@ -98,21 +92,21 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     }
 
     if (reader.OpenANI(path) != 0) {
-        r.message = Refusal(path, "Failed to open file.", reader.Reason());
+        r.message = pix::FileRefusal(path, "Failed to open file.", reader.Reason());
         return r;
     }
     const int n = reader.FrameCount();
     if (n < 1) {
-        r.message = Refusal(path, "Failed to obtain frames from file.", reader.Reason());
+        r.message = pix::FileRefusal(path, "Failed to obtain frames from file.", reader.Reason());
         return r;
     }
     if (n > kAniMaxFrames) {
         // The screen holds a frame per step: it is the steps that are too
         // many when the frames are few (the reason then says how many).
         if (reader.LastExcess() == clsWyCurANI::Excess::Steps)
-            r.message = Refusal(path, "Step count in excess of " + std::to_string(kAniMaxFrames), reader.Reason());
+            r.message = pix::FileRefusal(path, "Step count in excess of " + std::to_string(kAniMaxFrames), reader.Reason());
         else
-            r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames),
+            r.message = pix::FileRefusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames),
                                 "the file holds " + std::to_string(n) + " frames; the screen opens at most " +
                                     std::to_string(kAniMaxFrames));
         return r;
@@ -122,7 +116,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     // on its second line.
     r.resetScreen = true;
     auto refuse = [&r, &path](const std::string& why) {
-        r.message = Refusal(path, "Failed to retrieve one or more frames.", why);
+        r.message = pix::FileRefusal(path, "Failed to retrieve one or more frames.", why);
         r.store = AniFrameStore{};
         return r;
     };

@@ -20,6 +20,11 @@ namespace {
 
 int16_t ListNumber(pix::forms::ComboBox& box) { return static_cast<int16_t>(vb::Val(box.Text())); }
 
+// Asks a Set's question, with No as the default where it says so; true on Yes.
+bool AskToSet(const ed::AniSetQuestion& q) {
+    return pix::MsgBox(q.text, vbYesNo | vbQuestion | (q.defaultNo ? vbDefaultButton2 : 0), pix::kAppTitle) == vbYes;
+}
+
 }  // namespace
 
 void frmPixolune::cmdANI_Click(int index) {
@@ -73,10 +78,8 @@ void frmPixolune::cmdANI_Click(int index) {
             // then defaults to No.
             const int16_t jiffies = ListNumber(a.cboANI[0]);
             const bool singly = a.ckbJIFSinglely.Value() == 1;
-            const ed::AniSetQuestion q = singly ? ed::AniSetQuestion{"Reset speed interval(s) for frame(s)?", false}
-                                                : ed::AniJiffiesSetQuestion(AniFrames.AniFrameRecords, jiffies);
-            if (pix::MsgBox(q.text, vbYesNo | vbQuestion | (q.defaultNo ? vbDefaultButton2 : 0), pix::kAppTitle) !=
-                vbYes)
+            if (!AskToSet(singly ? ed::AniSetQuestion{ed::kAniJiffiesQuestion, false}
+                                 : ed::AniJiffiesSetQuestion(AniFrames.AniFrameRecords, jiffies)))
                 break;
             if (singly) {
                 AniFrames.AniFrameRecords[c - 1].Jiffies = jiffies;
@@ -92,9 +95,7 @@ void frmPixolune::cmdANI_Click(int index) {
             // One hot spot for every frame: over hot spots of their own the
             // question says so, and then defaults to No.
             const int16_t x = ListNumber(a.cboANI[1]), y = ListNumber(a.cboANI[2]);
-            const ed::AniSetQuestion q = ed::AniHotSpotSetQuestion(AniFrames.AniFrameRecords, x, y);
-            if (pix::MsgBox(q.text, vbYesNo | vbQuestion | (q.defaultNo ? vbDefaultButton2 : 0), pix::kAppTitle) !=
-                vbYes) {
+            if (!AskToSet(ed::AniHotSpotSetQuestion(AniFrames.AniFrameRecords, x, y))) {
                 // The lists show the selected frame's hot spot again.
                 ShowFrameLabels();
                 break;

@@ -58,6 +58,20 @@ protected:
     }
 
     pix::forms::CommandButton& Cmd(int i) { return D().Control<pix::forms::CommandButton>("cmdANI", i); }
+
+    // Opens `ani`, its boxes answered: the frames then on the screen.
+    int Open(const std::string& ani) {
+        MsgBoxScript quiet;
+        W().OpenFileByPath(ani);
+        return W().GetAniFrames().FrameCount();
+    }
+    // Saves the animation as `ani` through the screen's Save, its two boxes answered.
+    void SaveAs(const std::string& ani) {
+        MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to ", vbOK}});
+        DialogScript files({DialogAnswer::FileChosen(ani)});
+        Cmd(6).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
 };
 
 TEST_F(MainWindowAniHotSpots, KeptFramesKeepTheirOwnHotSpotsWhenFramesAreAddedOrRemoved) {
@@ -81,11 +95,7 @@ TEST_F(MainWindowAniHotSpots, KeptFramesKeepTheirOwnHotSpotsWhenFramesAreAddedOr
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            MsgBoxScript quiet;
-            W().OpenFileByPath(source);
-        }
-        ASSERT_EQ(W().GetAniFrames().FrameCount(), 3);
+        ASSERT_EQ(Open(source), 3);
         for (int f = 0; f < 3; ++f) {
             EXPECT_EQ(W().GetAniFrames().AniFrameRecords[f].HotSpotX, kMade[f].first) << "read, frame " << f + 1;
             EXPECT_EQ(W().GetAniFrames().AniFrameRecords[f].HotSpotY, kMade[f].second) << "read, frame " << f + 1;
@@ -97,12 +107,7 @@ TEST_F(MainWindowAniHotSpots, KeptFramesKeepTheirOwnHotSpotsWhenFramesAreAddedOr
             anitest::SetFrameJiffies(D(), c.frame, 20);
         }
         const std::string saved = (dir_ / ("saved" + std::to_string(++n) + ".ani")).string();
-        {
-            MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to ", vbOK}});
-            DialogScript files({DialogAnswer::FileChosen(saved)});
-            Cmd(6).PerformClick();
-            EXPECT_TRUE(boxes.done());
-        }
+        SaveAs(saved);
         EXPECT_EQ(SavedHotSpots(saved), c.saved);
         anitest::CloseScreen(D(), W().GetAniModified());
     }
@@ -149,11 +154,7 @@ TEST_F(MainWindowAniHotSpots, SetOverFramesOfTheirOwnSaysSoAndDefaultsToNo) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            MsgBoxScript quiet;
-            W().OpenFileByPath(source);
-        }
-        ASSERT_EQ(W().GetAniFrames().FrameCount(), 3);
+        ASSERT_EQ(Open(source), 3);
         anitest::SetFrameJiffies(D(), 2, 20);
         // Each frame chosen on the film shows its own hot spot in the lists.
         for (int f = 3; f >= 1; --f) {
@@ -182,21 +183,13 @@ TEST_F(MainWindowAniHotSpots, SetOverFramesOfTheirOwnSaysSoAndDefaultsToNo) {
             EXPECT_EQ(ys.Text(), "4");
         }
         const std::string saved = (dir_ / ("set" + std::to_string(++n) + ".ani")).string();
-        {
-            MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to ", vbOK}});
-            DialogScript files({DialogAnswer::FileChosen(saved)});
-            Cmd(6).PerformClick();
-            EXPECT_TRUE(boxes.done());
-        }
+        SaveAs(saved);
         EXPECT_EQ(SavedHotSpots(saved), c.spots);
         EXPECT_EQ(rateOf(saved), c.rates);
         anitest::CloseScreen(D(), W().GetAniModified());
     }
     // Frames of one hot spot: the plain question, Yes its default.
-    {
-        MsgBoxScript quiet;
-        W().OpenFileByPath((dir_ / "set2.ani").string());
-    }
+    Open((dir_ / "set2.ani").string());
     xs.SetListIndex(1);
     {
         MsgBoxScript boxes({{"Reset hotspot [x, y] position for frames?", vbYes}, {"Hotspot set for all frames", vbOK}});
