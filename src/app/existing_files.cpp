@@ -162,8 +162,7 @@ ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < paths.size(); ++i) {
         const Known<std::vector<NameLook>>& answer = answers[folderOf[i]];
         if (!answer.IsKnown()) {
-            MsgBox(ShownPath(folders[folderOf[i]]) + vbCrLf + vbCrLf + "The folder did not answer within a second. Nothing was written.",
-                   vbExclamation, kAppTitle);
+            MsgBox(FolderDidNotAnswer(folders[folderOf[i]]) + " Nothing was written.", vbExclamation, kAppTitle);
             ManyFilesPlan stopped;
             stopped.write.assign(paths.size(), false);
             stopped.stopped = true;

@@ -110,7 +110,7 @@ void frmPixolune::SaveCurrentFile() {
         return l;
     }});
     if (!look.IsKnown()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
         return;
     }
     // A file that is gone or cannot be read is not written over: the user
@@ -171,8 +171,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         const pix::Known<pix::NamedFileLook> there = pix::LookAtNamedFile(path);
         if (!there.IsKnown()) {
             SaveFailed = true;
-            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
-                        vbExclamation);
+            pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
             return;
         }
         if (!there.Value().there) break;
