@@ -148,10 +148,9 @@ std::string IconOpenRefusal(const IconOpenPlan& plan) {
     if (pix::FileSizeOf(plan.path) == 0) return pix::ReasonSentence(pix::kEmptyFileReason);
     if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
     // The reader's finding on the directory and where its items lie, from
-    // the parts the probe read.
+    // the parts the probe read (kept in a plan that is not valid).
     clsWyICO reader;
-    const pix::Bytes read = plan.file.bytes.empty() ? ico::ReadIconFileParts(plan.path).bytes : pix::Bytes{};
-    const pix::Bytes& file = plan.file.bytes.empty() ? read : plan.file.bytes;
+    const pix::Bytes& file = plan.file.bytes;
     if (file.empty()) return pix::ReasonSentence("the file cannot be read");
     const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(file) != 0 : reader.ValidIcons(file) != 0;
     if (!ok && !reader.LastOpenError().empty()) return pix::ReasonSentence(reader.LastOpenError());
