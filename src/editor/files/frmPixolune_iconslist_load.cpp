@@ -7,12 +7,12 @@
 #include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/files/icon_open.h"
 #include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
-#include "iconfile/ico_format.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -61,10 +61,7 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
     if (!entry.InUse) {
         // The reason, when known, on the line below.
-        pix::MsgBox((entry.FileSpec.empty() ? std::string() : pix::ShownPath(entry.FileSpec) + "\n\n") +
-                        (ico::IsOverLimitReason(entry.Refusal) ? "" : "Invalid icon/cursor file.\n") +
-                        (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
-                    vbExclamation, "Pixolune");
+        pix::MsgBox(ed::InvalidIconFileText(entry.FileSpec, entry.Refusal), vbExclamation, "Pixolune");
         return;
     }
     const std::string& path = entry.FileSpec;

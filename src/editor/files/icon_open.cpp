@@ -12,6 +12,7 @@
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
 
@@ -157,6 +158,12 @@ std::string IconOpenRefusal(const IconOpenPlan& plan) {
     if (plan.cursor)
         return "No cursor of the file is square and of 16x16, 24x24, 32x32 or 48x48, the sizes cursors open at.";
     return "No item of the file can be read as an icon or cursor.";
+}
+
+std::string InvalidIconFileText(const std::string& path, const std::string& reason) {
+    const std::string heading = ico::IsOverLimitReason(reason) ? "" : "Invalid icon/cursor file.\n";
+    return (path.empty() ? std::string() : pix::ShownPath(path) + "\n\n") + heading +
+           (reason.empty() ? "" : reason + "\n") + "\n";
 }
 
 pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
