@@ -23,26 +23,6 @@ namespace {
 
 using win::kWhite;
 
-// An entry stands for a file, or for a folder that a link names; it is
-// looked at within the limit (not known when it did not answer).
-pix::Known<bool> EntryExists(const std::string& path) {
-    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
-    if (!look.IsKnown()) return pix::Known<bool>::NotKnown();
-    return pix::Known<bool>(look.Value().opens || look.Value().folder);
-}
-
-// Whether the entry's file is there; when it is not, or did not answer, the
-// box says so (`missing`: the words for a file that is gone).
-bool EntryThere(const std::string& path, const std::string& missing) {
-    const pix::Known<bool> there = EntryExists(path);
-    if (!there.IsKnown()) {
-        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, "Pixolune");
-        return false;
-    }
-    if (!there.Value()) pix::MsgBox(missing, vbExclamation, "Pixolune");
-    return there.Value();
-}
-
 }  // namespace
 
 void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float y) {
@@ -64,8 +44,9 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
         pix::MsgBox(ed::InvalidIconFileText(entry.FileSpec, entry.Refusal), vbExclamation, "Pixolune");
         return;
     }
+    // An entry stands for a file, or for a folder that a link names.
     const std::string& path = entry.FileSpec;
-    if (!EntryThere(path, pix::ShownPath(path) + " file missing.\n")) return;
+    if (!pix::OpensElseSays(path, pix::ShownPath(path) + " file missing.\n", true)) return;
     HighlightIconsListCell();
     if (!GET_FROM_ICONLIST_TO_PANEL(IconsListSelection)) {
         if (!IconsListShown()) return;
@@ -104,7 +85,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         // Room for the ".ico" of the files proposed under the name.
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
-        if (!EntryThere(path, pix::ShownPath(path) + "\n\nFile not found.")) return false;
+        if (!pix::OpensElseSays(path, pix::ShownPath(path) + "\n\nFile not found.", true)) return false;
         if (!entry.InUse) {
             pix::MsgBox(pix::ShownPath(path) + "\n\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
