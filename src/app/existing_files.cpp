@@ -33,18 +33,15 @@ std::string NameLines(const std::vector<std::string>& paths, const std::vector<s
     return lines;
 }
 
-// What is at each of `paths` (links followed), on the caller's thread.
-struct NameLook {
-    bool exists = false;
-    uint64_t device = 0, inode = 0;
-};
-std::vector<NameLook> LookAtNames(const std::vector<std::string>& paths) {
-    std::vector<NameLook> out;
+// What is at each of `paths` (links followed), on the caller's thread:
+// `identified` when something is there.
+std::vector<FileIdentity> LookAtNames(const std::vector<std::string>& paths) {
+    std::vector<FileIdentity> out;
     for (const std::string& path : paths) {
-        NameLook l;
+        FileIdentity l;
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0) {
-            l.exists = true;
+            l.identified = true;
             l.device = static_cast<uint64_t>(st.st_dev);
             l.inode = static_cast<uint64_t>(st.st_ino);
         }
@@ -149,21 +146,20 @@ ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
         folderOf[i] = static_cast<size_t>(at - folders.begin());
         if (at == folders.end()) folders.push_back(folder);
     }
-    std::vector<FileQuestion<std::vector<NameLook>>> questions;
+    std::vector<FileQuestion<std::vector<FileIdentity>>> questions;
     for (size_t f = 0; f < folders.size(); ++f) {
         std::vector<std::string> names;
         for (size_t i = 0; i < paths.size(); ++i)
             if (folderOf[i] == f) names.push_back(paths[i]);
         questions.push_back({folders[f], [names] { return LookAtNames(names); }});
     }
-    const std::vector<Known<std::vector<NameLook>>> answers = AnswersWithin(std::move(questions));
-    std::vector<NameLook> looks(paths.size());
+    const std::vector<Known<std::vector<FileIdentity>>> answers = AnswersWithin(std::move(questions));
+    std::vector<FileIdentity> looks(paths.size());
     std::vector<size_t> next(folders.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-        const Known<std::vector<NameLook>>& answer = answers[folderOf[i]];
+        const Known<std::vector<FileIdentity>>& answer = answers[folderOf[i]];
         if (!answer.IsKnown()) {
-            MsgBox(ShownPath(folders[folderOf[i]]) + vbCrLf + vbCrLf + "The folder did not answer within a second. Nothing was written.",
-                   vbExclamation, kAppTitle);
+            MsgBox(FolderDidNotAnswer(folders[folderOf[i]]) + " Nothing was written.", vbExclamation, kAppTitle);
             ManyFilesPlan stopped;
             stopped.write.assign(paths.size(), false);
             stopped.stopped = true;
@@ -175,9 +171,9 @@ ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
         paths,
         [&](const std::string& path) {
             const size_t i = static_cast<size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
-            return i < looks.size() && IsHeldFile(held, path, looks[i].exists, looks[i].device, looks[i].inode);
+            return i < looks.size() && IsHeldFile(held, path, looks[i].identified, looks[i].device, looks[i].inode);
         },
-        [&looks](size_t i) { return looks[i].exists; });
+        [&looks](size_t i) { return looks[i].identified; });
     ManyFilesPlan plan;
     if (found.existing.empty()) {
         plan = PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);

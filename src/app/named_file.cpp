@@ -1,6 +1,7 @@
 #include "app/named_file.h"
 
 #include "bitmap/basWyMain.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace pix {
@@ -15,6 +16,17 @@ Known<NamedFileLook> LookAtNamedFile(const std::string& path, bool readContent) 
                                             else if (readContent) look.content = sniff::SniffFile(path);
                                             return look;
                                         }});
+}
+
+bool OpensElseSays(const std::string& path, const std::string& missing, bool orFolder) {
+    const Known<NamedFileLook> look = LookAtNamedFile(path);
+    if (!look.IsKnown()) {
+        MsgBox(FileDidNotAnswer(path), vbExclamation, kAppTitle);
+        return false;
+    }
+    const bool there = look.Value().opens || (orFolder && look.Value().folder);
+    if (!there) MsgBox(missing, vbExclamation, kAppTitle);
+    return there;
 }
 
 }  // namespace pix

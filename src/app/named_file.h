@@ -28,4 +28,9 @@ struct NamedFileLook {
 // The look at `path`; `readContent` reads what the file holds as well.
 Known<NamedFileLook> LookAtNamedFile(const std::string& path, bool readContent = false);
 
+// Whether the file at `path` opens for reading (`orFolder`: or is a
+// folder), by LookAtNamedFile. When it does not, a box says so: the look
+// that did not answer (pix::FileDidNotAnswer), else `missing`.
+bool OpensElseSays(const std::string& path, const std::string& missing, bool orFolder = false);
+
 }  // namespace pix

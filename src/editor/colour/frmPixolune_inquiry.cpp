@@ -62,24 +62,11 @@ int32_t ColourClassOfImage(clsWyICO* ico, pix::PictureBox& image) {
     return ico ? ico->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
 }
 
-// Whether the icon's file opens now, looked at within the limit; when it
-// does not, or did not answer, the box says so (`missing`: the words for a
-// file that cannot be found).
-bool OpensNow(const std::string& path, const std::string& missing) {
-    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
-    if (!look.IsKnown()) {
-        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, pix::kAppTitle);
-        return false;
-    }
-    if (!look.Value().opens) pix::MsgBox(missing, vbExclamation, pix::kAppTitle);
-    return look.Value().opens;
-}
-
 void ShowHeaderEntry(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
     gFileSpec = c.FileSpec;
-    if (!OpensNow(gFileSpec, HeaderFileMissingMessage(gFileSpec))) return;
+    if (!pix::OpensElseSays(gFileSpec, HeaderFileMissingMessage(gFileSpec))) return;
     gMultiItemIndex = c.ItemIndex;
     {
         frmWyHeaderDiff dialog;
@@ -104,7 +91,7 @@ void ShowMultiItemFileItems(frmPixolune& w) {
     if (!c.InEditingArea || !c.IsMultiItem) return;
     if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
     const std::string& path = c.FileSpec;
-    if (!OpensNow(path, MultiItemFileMissingMessage(path))) return;
+    if (!pix::OpensElseSays(path, MultiItemFileMissingMessage(path))) return;
     // The manager's Load asks about the icon it replaces.
     w.LoadIconFile(path, true, true, 1, true);
 }

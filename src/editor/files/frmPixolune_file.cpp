@@ -14,7 +14,6 @@
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/answer_within.h"
 #include "platform/msgbox.h"
-#include "iconfile/ico_format.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
@@ -24,14 +23,6 @@ namespace ed = pix::editor;
 namespace {
 
 constexpr int kInfoBox = vbInformation | vbSystemModal;
-
-// The refusal of a file that is no icon or cursor file; `reason`, when
-// known, on the line below. A file over the program's limits is not called
-// invalid: its reason says which limit.
-std::string InvalidText(const std::string& path, const std::string& reason = "") {
-    const std::string heading = ico::IsOverLimitReason(reason) ? "" : "Invalid icon/cursor file.\n";
-    return pix::ShownPath(path) + "\n\n" + heading + (reason.empty() ? "" : reason + "\n") + "\n";
-}
 
 const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related Option submenu)";
 
@@ -58,7 +49,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     }
     const ed::IconOpenPlan plan = std::move(planned.Value().plan);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path, planned.Value().refusal), kInfoBox);
+        if (showMessages) pix::MsgBox(ed::InvalidIconFileText(path, planned.Value().refusal), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;
@@ -75,7 +66,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     } else {
         if (plan.sizeOutsideLimits) {
             if (showMessages)
-                pix::MsgBox(InvalidText(path, "The icon is " + std::to_string(plan.probe.width) + " x " +
+                pix::MsgBox(ed::InvalidIconFileText(path, "The icon is " + std::to_string(plan.probe.width) + " x " +
                                                   std::to_string(plan.probe.height) +
                                                   " pixels; the editing area takes 8 x 8 to 128 x 128."),
                             kInfoBox);

@@ -332,15 +332,28 @@ void frmPixolune::ShowOpenIconDialog() {
         false,
         true, false, true, 1);
     if (path.size() <= 4) return;
+    // The kind by the name's ending, or, where the ending does not say
+    // ("a.ico " ends in a blank), by what the file holds: read once, within
+    // the limit.
+    pix::sniff::FileKind content = pix::sniff::FileKind::Unknown;
+    if (ed::NamedFileNeedsContent(path, true)) {
+        const pix::Known<pix::sniff::FileKind> sniffed =
+            pix::AnswerWithin<pix::sniff::FileKind>({path, [path] { return pix::sniff::SniffFile(path); }});
+        if (!sniffed.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
+            return;
+        }
+        content = sniffed.Value();
+    }
+    const ed::NamedFileKind kind = ed::NamedFileKindOf(path, true, content);
     // An animated cursor opens on its own screen, as when a later copy
     // hands it over.
-    if (ed::NamedFileKindOnDisk(path, true) == ed::NamedFileKind::AnimatedCursor) {
+    if (kind == ed::NamedFileKind::AnimatedCursor) {
         OpenAniFromShell(path);
         return;
     }
-    // An icon by the name's ending, or, where the ending does not say ("a.ico "
-    // ends in a blank), by what the file holds; anything else as a cursor.
-    if (!LoadIconFile(path, true, false, ed::IconFileTypeOnDisk(path), true)) return;
+    // An icon opens as an icon; anything else as a cursor.
+    if (!LoadIconFile(path, true, false, kind == ed::NamedFileKind::Icon ? 1 : 2, true)) return;
     CurrentFilePath = path;
     UpdateToolbarState();
 }

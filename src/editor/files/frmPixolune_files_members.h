@@ -67,7 +67,9 @@ int16_t AskSaveCurrentIcon(const std::string& text = "");
 // the question says what happened to the file.
 int16_t AskSaveCurrentIcon(const std::string& text, const pix::editor::UnsavedWork& work);
 void SaveCurrentFile();
-void SaveImageAs(int16_t mode);
+// `ownFileHoldsSeveral`: whether the icon's own file holds several items,
+// as a look of the same command just found it (none: looked at here).
+void SaveImageAs(int16_t mode, std::optional<bool> ownFileHoldsSeveral = std::nullopt);
 bool SaveIconFile(const std::string& path);
 // Save of a cursor over its own cursor file, with the hot spot given.
 bool SaveCursorOverItsFile(const std::string& path, int16_t hotX, int16_t hotY);

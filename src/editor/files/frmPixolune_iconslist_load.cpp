@@ -7,12 +7,12 @@
 #include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/files/icon_open.h"
 #include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
-#include "iconfile/ico_format.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -22,26 +22,6 @@ namespace ed = pix::editor;
 namespace {
 
 using win::kWhite;
-
-// An entry stands for a file, or for a folder that a link names; it is
-// looked at within the limit (not known when it did not answer).
-pix::Known<bool> EntryExists(const std::string& path) {
-    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
-    if (!look.IsKnown()) return pix::Known<bool>::NotKnown();
-    return pix::Known<bool>(look.Value().opens || look.Value().folder);
-}
-
-// Whether the entry's file is there; when it is not, or did not answer, the
-// box says so (`missing`: the words for a file that is gone).
-bool EntryThere(const std::string& path, const std::string& missing) {
-    const pix::Known<bool> there = EntryExists(path);
-    if (!there.IsKnown()) {
-        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, "Pixolune");
-        return false;
-    }
-    if (!there.Value()) pix::MsgBox(missing, vbExclamation, "Pixolune");
-    return there.Value();
-}
 
 }  // namespace
 
@@ -61,14 +41,12 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
     if (!entry.InUse) {
         // The reason, when known, on the line below.
-        pix::MsgBox((entry.FileSpec.empty() ? std::string() : pix::ShownPath(entry.FileSpec) + "\n\n") +
-                        (ico::IsOverLimitReason(entry.Refusal) ? "" : "Invalid icon/cursor file.\n") +
-                        (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
-                    vbExclamation, "Pixolune");
+        pix::MsgBox(ed::InvalidIconFileText(entry.FileSpec, entry.Refusal), vbExclamation, "Pixolune");
         return;
     }
+    // An entry stands for a file, or for a folder that a link names.
     const std::string& path = entry.FileSpec;
-    if (!EntryThere(path, pix::ShownPath(path) + " file missing.\n")) return;
+    if (!pix::OpensElseSays(path, pix::ShownPath(path) + " file missing.\n", true)) return;
     HighlightIconsListCell();
     if (!GET_FROM_ICONLIST_TO_PANEL(IconsListSelection)) {
         if (!IconsListShown()) return;
@@ -107,7 +85,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         // Room for the ".ico" of the files proposed under the name.
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
-        if (!EntryThere(path, pix::ShownPath(path) + "\n\nFile not found.")) return false;
+        if (!pix::OpensElseSays(path, pix::ShownPath(path) + "\n\nFile not found.", true)) return false;
         if (!entry.InUse) {
             pix::MsgBox(pix::ShownPath(path) + "\n\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;

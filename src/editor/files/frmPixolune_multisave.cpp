@@ -70,8 +70,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
             return text.empty() ? pix::ReasonSentence(read.reason()) : text;
         }});
         if (!why.IsKnown()) {
-            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
-                        vbExclamation);
+            pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
             return "";
         }
         if (!why.Value().empty()) {
@@ -138,7 +137,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
     const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
     if (!look.IsKnown()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
         return;
     }
     if (!look.Value().there) {
@@ -204,8 +203,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         if (copy.empty()) return;
         const pix::SameFileAnswer sameFile = pix::SameFileWithin(target, copy);
         if (sameFile == pix::SameFileAnswer::NoAnswer) {
-            pix::MsgBox(pix::ShownPath(target) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
-                        vbExclamation);
+            pix::MsgBox(pix::FileDidNotAnswer(target) + " Nothing was written.", vbExclamation);
             return;
         }
         if (sameFile == pix::SameFileAnswer::Other) {

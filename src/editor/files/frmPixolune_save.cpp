@@ -110,7 +110,7 @@ void frmPixolune::SaveCurrentFile() {
         return l;
     }});
     if (!look.IsKnown()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
         return;
     }
     // A file that is gone or cannot be read is not written over: the user
@@ -119,7 +119,7 @@ void frmPixolune::SaveCurrentFile() {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe icon's file " + look.Value().trouble +
                         ". Choose where to save the icon.",
                     vbInformation);
-        SaveImageAs(1);
+        SaveImageAs(1, false);
         return;
     }
     // The file as it is now decides: one that holds several items is never
@@ -127,7 +127,7 @@ void frmPixolune::SaveCurrentFile() {
     // the file's name but not that it is an item of it).
     const std::optional<ed::IconFileOnDisk>& onDisk = look.Value().now.icon;
     if (onDisk && onDisk->items > 1) {
-        SaveImageAs(1);
+        SaveImageAs(1, true);
         return;
     }
     // A cursor stays a cursor, with its hot spot. The write asks before it
@@ -138,12 +138,13 @@ void frmPixolune::SaveCurrentFile() {
     (void)SaveOwnFile(path, hotspot);
 }
 
-void frmPixolune::SaveImageAs(int16_t mode) {
+void frmPixolune::SaveImageAs(int16_t mode, std::optional<bool> ownFileHoldsSeveral) {
     if (mode < 1 || mode > 5) return;
     ContainerRecord& r = CurrentRecord();
     // A file that did not answer is not said to hold several: the write's
     // own question looks at whatever file is chosen.
     const auto several = [&] {
+        if (ownFileHoldsSeveral) return *ownFileHoldsSeveral;
         const pix::Known<bool> answer = HoldsSeveralItems(r.FileSpec);
         return answer.IsKnown() && answer.Value();
     };
@@ -171,8 +172,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         const pix::Known<pix::NamedFileLook> there = pix::LookAtNamedFile(path);
         if (!there.IsKnown()) {
             SaveFailed = true;
-            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
-                        vbExclamation);
+            pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
             return;
         }
         if (!there.Value().there) break;

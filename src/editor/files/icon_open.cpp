@@ -12,6 +12,7 @@
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
 
@@ -148,16 +149,21 @@ std::string IconOpenRefusal(const IconOpenPlan& plan) {
     if (pix::FileSizeOf(plan.path) == 0) return pix::ReasonSentence(pix::kEmptyFileReason);
     if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
     // The reader's finding on the directory and where its items lie, from
-    // the parts the probe read.
+    // the parts the probe read (kept in a plan that is not valid).
     clsWyICO reader;
-    const pix::Bytes read = plan.file.bytes.empty() ? ico::ReadIconFileParts(plan.path).bytes : pix::Bytes{};
-    const pix::Bytes& file = plan.file.bytes.empty() ? read : plan.file.bytes;
+    const pix::Bytes& file = plan.file.bytes;
     if (file.empty()) return pix::ReasonSentence("the file cannot be read");
     const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(file) != 0 : reader.ValidIcons(file) != 0;
     if (!ok && !reader.LastOpenError().empty()) return pix::ReasonSentence(reader.LastOpenError());
     if (plan.cursor)
         return "No cursor of the file is square and of 16x16, 24x24, 32x32 or 48x48, the sizes cursors open at.";
     return "No item of the file can be read as an icon or cursor.";
+}
+
+std::string InvalidIconFileText(const std::string& path, const std::string& reason) {
+    const std::string heading = ico::IsOverLimitReason(reason) ? "" : "Invalid icon/cursor file.\n";
+    return (path.empty() ? std::string() : pix::ShownPath(path) + "\n\n") + heading +
+           (reason.empty() ? "" : reason + "\n") + "\n";
 }
 
 pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {

@@ -86,9 +86,15 @@ struct IconOpenPlan {
 };
 // Probes the file (square entries only for a cursor) and applies the rules.
 IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType);
-// Why a plan is not valid, as a sentence a box shows: what the directory or
-// the items of the file were found to be.
+// Why a plan of PlanIconOpen is not valid, as a sentence a box shows: what
+// the directory or the items of the file were found to be, from the parts
+// the plan kept.
 std::string IconOpenRefusal(const IconOpenPlan& plan);
+// The box about a file that is no icon or cursor file: its name (when
+// there is one) and an empty line, "Invalid icon/cursor file." and
+// `reason`, when known, on the line below. A file over the program's
+// limits is not called invalid: its reason says which limit.
+std::string InvalidIconFileText(const std::string& path, const std::string& reason);
 // The rules alone, on a probe already made (the entries give a cursor's hot spot).
 IconOpenPlan PlanFromProbe(const std::string& path, const IconProbe& probe, const std::vector<ICONDIRENTRY>& entries,
                            bool showMessages, bool forceList, int32_t fileType);

@@ -12,13 +12,16 @@ namespace {
 
 const char kNl[] = "\r\n";
 
-// "container 5", "containers 2 and 5", "containers 1, 2 and 5".
-std::string Containers(const std::vector<int>& numbers) {
-    std::string text = numbers.size() == 1 ? "container " : "containers ";
+// "item 2", "items 1 and 3", "items 1, 2 and 4".
+std::string Numbered(const char* one, const char* many, const std::vector<int>& numbers) {
+    std::string text = std::string(numbers.size() == 1 ? one : many) + " ";
     for (size_t i = 0; i < numbers.size(); ++i)
         text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
     return text;
 }
+
+// "container 5", "containers 2 and 5", "containers 1, 2 and 5".
+std::string Containers(const std::vector<int>& numbers) { return Numbered("container", "containers", numbers); }
 
 std::string Capital(std::string s) {
     if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
@@ -69,13 +72,8 @@ std::string BeingSaved(const FileOnDiskNow& written) {
     return "the " + kind.substr(kind.find(' ') + 1) + " being saved";
 }
 
-// "item 2", "items 1 and 3", "items 1, 2 and 4" (1-based).
-std::string Items(const std::vector<int32_t>& numbers) {
-    std::string text = numbers.size() == 1 ? "item " : "items ";
-    for (size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    return text;
-}
+// "item 2", "items 1 and 3" (1-based).
+std::string Items(const std::vector<int32_t>& numbers) { return Numbered("item", "items", numbers); }
 
 // "item 2 of this file" or "its icon from this file".
 std::string WhatItHolds(const FileHolder& h) {

@@ -160,13 +160,16 @@ PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
     return out;
 }
 
+// The same of the file at `path`; nothing kept when it does not open.
+PartsRead ReadPartsAt(const std::string& path, int32_t item) {
+    pix::InputFile in;
+    if (!in.Open(path)) return {};
+    return ReadParts(in, item);
+}
+
 }  // namespace
 
-std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item) {
-    pix::InputFile in;
-    if (!in.Open(path)) return std::nullopt;
-    return ReadParts(in, item).kept;
-}
+std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item) { return ReadPartsAt(path, item).kept; }
 
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item) {
@@ -175,12 +178,8 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
     // handed back, which later looks compare with the file. The item was
     // handed back as its size field gives it.
     PartsRead read;
-    if (auto answer = pix::AnswerWithin(pix::FileQuestion<PartsRead>{path, [path, item] {
-            pix::InputFile in;
-            PartsRead parts;
-            if (in.Open(path)) parts = ReadParts(in, item);
-            return parts;
-        }});
+    if (auto answer = pix::AnswerWithin(
+            pix::FileQuestion<PartsRead>{path, [path, item] { return ReadPartsAt(path, item); }});
         answer.IsKnown())
         read = std::move(answer).Value();
     const std::optional<KeptFile>& onDisk = read.kept;

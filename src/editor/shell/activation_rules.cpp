@@ -33,16 +33,6 @@ bool NamedFileNeedsContent(const std::string& path, bool fileExists) {
     return fileExists && KindOfEnding(path) == NamedFileKind::None;
 }
 
-NamedFileKind NamedFileKindOnDisk(const std::string& path, bool fileExists) {
-    return NamedFileKindOf(path, fileExists,
-                           NamedFileNeedsContent(path, fileExists) ? pix::sniff::SniffFile(path)
-                                                                   : pix::sniff::FileKind::Unknown);
-}
-
-int16_t IconFileTypeOnDisk(const std::string& path) {
-    return NamedFileKindOnDisk(path, true) == NamedFileKind::Icon ? 1 : 2;
-}
-
 std::string NamedFileRefusal(const std::string& path) {
     return pix::ShownPath(path) + "\r\n\r\nThis is not an icon, cursor or animated cursor file: nothing was opened.";
 }

@@ -26,13 +26,6 @@ NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists,
 // Whether the kind of a named file needs its content read: it exists and
 // its ending does not say.
 bool NamedFileNeedsContent(const std::string& path, bool fileExists);
-// The kind of the file on disk: NamedFileKindOf, its first bytes read
-// only when NamedFileNeedsContent.
-NamedFileKind NamedFileKindOnDisk(const std::string& path, bool fileExists);
-// The file type the icon loader is asked for when an existing file chosen
-// as an icon or cursor is opened (File > Open, a recent file): 1 an icon by
-// NamedFileKindOnDisk, 2 (a cursor) for anything else.
-int16_t IconFileTypeOnDisk(const std::string& path);
 // The box shown when a named file that can be read is of no kind the
 // program opens (one that cannot be read gets basWyMain::CannotOpenPrompt).
 std::string NamedFileRefusal(const std::string& path);
