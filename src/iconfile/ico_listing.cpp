@@ -65,22 +65,6 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
     return {length, pix::Sha256(digests.data(), digests.size())};
 }
 
-std::optional<pix::FileFingerprint> ListingPrintOf(const pix::Bytes& file) {
-    auto directory = ReadDirectory(file);
-    if (!directory) return std::nullopt;
-    const size_t head = kDirSize + kEntrySize * directory->entries.size();
-    std::vector<pix::Bytes> items;
-    items.reserve(directory->entries.size());
-    for (const ICONDIRENTRY& e : directory->entries) {
-        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
-        if (e.dwBytesInRes < 0 || !pix::InRange(file.size(), offset, static_cast<uint64_t>(e.dwBytesInRes)))
-            return std::nullopt;
-        const auto at = file.begin() + static_cast<ptrdiff_t>(offset);
-        items.emplace_back(at, at + e.dwBytesInRes);
-    }
-    return ListingPrint(file.size(), file.data(), head, items);
-}
-
 pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
     out = ItemListing{};
     pix::InputFile in;
