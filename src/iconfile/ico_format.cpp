@@ -291,8 +291,7 @@ uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h) {
     if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != win::BI_RGB ||
         w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide)
         return kInfoHeaderSize;
-    const uint64_t table = bits <= 8 ? uint64_t{4} << bits : 0;
-    return kInfoHeaderSize + table + static_cast<uint64_t>(XorStride(w, bits) + AndStride(w)) * static_cast<uint64_t>(ht);
+    return static_cast<uint64_t>(DataBytesByBitCount(bits, w, ht));
 }
 
 uint64_t PngStreamBytes(const uint8_t* p, size_t n) {

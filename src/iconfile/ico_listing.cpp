@@ -19,10 +19,10 @@ namespace {
 std::string ItemNumber(size_t index) { return std::to_string(index + 1); }
 
 // The bytes [offset, end) each entry names, once checked against a file of
-// `length` bytes whose directory ends at `dirEnd`; the reason when one is
-// refused.
+// `length` bytes whose directory ends at `dirEnd`, and the entries in the
+// order their items lie in the file; the reason when one is refused.
 pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, uint64_t length, uint64_t dirEnd,
-                       std::vector<std::pair<uint64_t, uint64_t>>& spans) {
+                       std::vector<std::pair<uint64_t, uint64_t>>& spans, std::vector<size_t>& order) {
     const size_t n = entries.size();
     spans.assign(n, {});
     // An item that starts beyond the end first, as the icon readers name it
@@ -39,7 +39,7 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, uint64_t length
         if (offset < dirEnd) return pix::Fail("item " + ItemNumber(i) + " overlaps the directory");
         spans[i] = {offset, offset + static_cast<uint64_t>(size)};
     }
-    std::vector<size_t> order(n);
+    order.resize(n);
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a] < spans[b]; });
     for (size_t k = 1; k < n; ++k)
@@ -63,22 +63,6 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
     add(head, headSize);
     for (const pix::Bytes& item : items) add(item.data(), item.size());
     return {length, pix::Sha256(digests.data(), digests.size())};
-}
-
-std::optional<pix::FileFingerprint> ListingPrintOf(const pix::Bytes& file) {
-    auto directory = ReadDirectory(file);
-    if (!directory) return std::nullopt;
-    const size_t head = kDirSize + kEntrySize * directory->entries.size();
-    std::vector<pix::Bytes> items;
-    items.reserve(directory->entries.size());
-    for (const ICONDIRENTRY& e : directory->entries) {
-        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
-        if (e.dwBytesInRes < 0 || !pix::InRange(file.size(), offset, static_cast<uint64_t>(e.dwBytesInRes)))
-            return std::nullopt;
-        const auto at = file.begin() + static_cast<ptrdiff_t>(offset);
-        items.emplace_back(at, at + e.dwBytesInRes);
-    }
-    return ListingPrint(file.size(), file.data(), head, items);
 }
 
 pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
@@ -109,7 +93,8 @@ pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
     out.entries.resize(n);
     for (size_t i = 0; i < n; ++i) out.entries[i] = ReadDirEntry(head.data() + kDirSize + kEntrySize * i);
     std::vector<std::pair<uint64_t, uint64_t>> spans;
-    PIX_TRY(CheckSpans(out.entries, length, dirEnd, spans));
+    std::vector<size_t> order;
+    PIX_TRY(CheckSpans(out.entries, length, dirEnd, spans, order));
 
     // The items, in the order they lie in the file; no byte outside them is
     // read. Together they hold no more than the file (they do not overlap).
@@ -117,9 +102,6 @@ pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
     for (const auto& [from, to] : spans) total += to - from;
     pix::LoadCharge charge(pix::LoadPhase::Reading, static_cast<int64_t>(total));
     if (!charge.ok()) return pix::Fail(kListingStopped);
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a] < spans[b]; });
     out.items.resize(n);
     uint64_t done = 0;
     for (size_t i : order) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +45,6 @@ pix::Status ReadItemListing(const std::string& path, ItemListing& out);
 // of the header and directory (`head`) and of each item in directory order.
 pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t headSize,
                                   const std::vector<pix::Bytes>& items);
-// The print of the listing of a whole file image; none when its directory
-// or an item does not lie within it.
-std::optional<pix::FileFingerprint> ListingPrintOf(const pix::Bytes& file);
 
 // Whether the file at `path` still holds the listing printed as `listed`
 // (its header, directory and items read again where they lie): fails with

@@ -3,6 +3,8 @@
 // a 32-bpp mask (B, G, R 255 transparent, 0 opaque) and an alpha grid
 // indexed (x, y) with y = 0 the top row. clsWyICO turns the records into
 // bitmap objects; the fuzz target and the tests use this layer directly.
+// The bytes it reads come whole, or as the parts of a file read where its
+// items lie (ico_parts.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_parts.h"
 #include "platform/grid.h"
 #include "platform/result.h"
 
@@ -95,46 +98,6 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 // decoded. A file whose directory or entries cannot be read passes: its
 // reader says why.
 pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG = true);
-
-// The end (an offset in a file of `length` bytes) of the bytes item `e` is
-// drawn from; `at` holds the first `n` bytes of the item (a bitmap's header
-// is read from its first 40). Its data as its size field gives it and, for
-// a bitmap, the header, colour table, colour rows and mask rows its own
-// header lays out (a size field may say less than its bitmap holds), as far
-// as the file goes. The item's offset when it lies outside the file.
-uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length);
-
-// An icon or cursor file read where its readers look: its header and
-// directory, then each item's bytes where they lie (an item's data as its
-// size field gives it, and for a bitmap what its header lays out at its
-// own depth, by its own size and by the directory's), each byte once.
-// Bytes that no item covers (a file may carry a great deal after or
-// between its items) are not read: the items follow one another in
-// `bytes` as they follow one another in the file, and the directory in
-// `bytes` gives their offsets there (the file's own header and directory
-// are `head`; a file whose item starts inside its directory keeps every
-// offset, the bytes between its items read too). Within `bytes` every
-// reader of the program answers as on the whole file: the probe, the
-// decode of one item, the cursor loader, the pixel budget, the inspection,
-// and the file kept of an item. A directory that changed while the items
-// were read is read again. A file of more than kMaxIconFileBytes, or one
-// that cannot be read, gives no bytes.
-struct IconFileParts {
-    pix::Bytes bytes;
-    uint64_t length = 0;  // the file's length
-    pix::Bytes head;      // the file's header and directory (as far as the file holds them)
-};
-IconFileParts ReadIconFileParts(const std::string& path);
-// Where ReadIconFileParts reads: a file's length now, and its bytes.
-class IconFileSource {
-public:
-    virtual ~IconFileSource() = default;
-    virtual uint64_t Length() = 0;
-    // Exactly n bytes at `at`: false with errno set on a read error, with
-    // errno 0 when the file ends first.
-    virtual bool ReadAt(uint64_t at, void* into, size_t n) = 0;
-};
-IconFileParts ReadIconFileParts(IconFileSource& source);
 
 // What OpenIconImage would make of each entry, from the directory and the
 // headers alone (no pixel is decoded): the size and depth of each entry, or

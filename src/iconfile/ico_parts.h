@@ -1,0 +1,56 @@
+// An icon or cursor file read where its readers look (ico_reader.h decodes
+// what is read here, as do the probe, the cursor loader and the file kept
+// of an item): the header and the directory, then each item's bytes where
+// they lie, never the bytes between or after the items.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "iconfile/ico_format.h"
+#include "platform/bytes.h"
+
+namespace ico {
+
+// The end (an offset in a file of `length` bytes) of the bytes item `e` is
+// drawn from; `at` holds the first `n` bytes of the item (a bitmap's header
+// is read from its first 40). Its data as its size field gives it and, for
+// a bitmap, the header, colour table, colour rows and mask rows its own
+// header lays out (a size field may say less than its bitmap holds), as far
+// as the file goes. The item's offset when it lies outside the file.
+uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length);
+
+// An icon or cursor file read where its readers look: its header and
+// directory, then each item's bytes where they lie (an item's data as its
+// size field gives it, and for a bitmap what its header lays out at its
+// own depth, by its own size and by the directory's), each byte once.
+// Bytes that no item covers (a file may carry a great deal after or
+// between its items) are not read: the items follow one another in
+// `bytes` as they follow one another in the file, and the directory in
+// `bytes` gives their offsets there (the file's own header and directory
+// are `head`; a file whose item starts inside its directory keeps every
+// offset, the bytes between its items read too). Within `bytes` every
+// reader of the program answers as on the whole file: the probe, the
+// decode of one item, the cursor loader, the pixel budget, the inspection,
+// and the file kept of an item. A directory that changed while the items
+// were read is read again. A file of more than kMaxIconFileBytes, or one
+// that cannot be read, gives no bytes.
+struct IconFileParts {
+    pix::Bytes bytes;
+    uint64_t length = 0;  // the file's length
+    pix::Bytes head;      // the file's header and directory (as far as the file holds them)
+};
+IconFileParts ReadIconFileParts(const std::string& path);
+// Where ReadIconFileParts reads: a file's length now, and its bytes.
+class IconFileSource {
+public:
+    virtual ~IconFileSource() = default;
+    virtual uint64_t Length() = 0;
+    // Exactly n bytes at `at`: false with errno set on a read error, with
+    // errno 0 when the file ends first.
+    virtual bool ReadAt(uint64_t at, void* into, size_t n) = 0;
+};
+IconFileParts ReadIconFileParts(IconFileSource& source);
+
+}  // namespace ico
