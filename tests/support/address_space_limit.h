@@ -2,6 +2,12 @@
 // now plus a margin, so that a reader that would take gigabytes fails with
 // bad_alloc instead of slowing the machine down. The old limit comes back
 // with the object.
+//
+// Threads that start under the cap (Qt's pooled threads that convert and
+// scale pictures, the program's own) share the allocator's main arena: each
+// arena of its own would reserve 64 MB of address space, and on a busy
+// machine, where more of them are made, those reservations alone would
+// fill the margin.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace testtools {
@@ -16,6 +23,7 @@ namespace testtools {
 class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(uint64_t extra) {
+        ::mallopt(M_ARENA_MAX, 1);
         ::getrlimit(RLIMIT_AS, &saved_);
         uint64_t kb = 0;
         std::ifstream status("/proc/self/status");

@@ -150,6 +150,7 @@ QImage ImageOfBitmap(win::HBITMAP bmp) {
     int w = info.bmWidth;
     int h = std::abs(info.bmHeight);
     QImage img(w, h, QImage::Format_RGB32);
+    if (img.isNull()) return QImage();  // no memory for it
     win::BITMAPINFOHEADER hdr{};
     hdr.biSize = sizeof(hdr);
     hdr.biWidth = w;

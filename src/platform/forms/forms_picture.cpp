@@ -40,6 +40,7 @@ QImage ImageOfRect(win::HBITMAP bmp, QRect r, QImage& buffer) {
     if (bmp->bpp != 32) return ImageOfBitmap(bmp).copy(r);
     if (buffer.size() != r.size() || buffer.format() != QImage::Format_RGB32 || !buffer.isDetached())
         buffer = QImage(r.size(), QImage::Format_RGB32);
+    if (buffer.isNull()) return QImage();  // no memory for it: nothing is drawn
     for (int y = 0; y < r.height(); ++y)  // B, G, R bytes as Qt keeps them
         CopyOpaque(bmp->row(r.y() + y) + 4 * static_cast<size_t>(r.x()),
                    reinterpret_cast<uint32_t*>(buffer.scanLine(y)), r.width());

@@ -391,6 +391,7 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
     if (bpp == 8) {
         const int colours = static_cast<int>(options.palette.size() / 4);
         img = QImage(pic.width, pic.height, QImage::Format_Indexed8);
+        if (img.isNull()) return pix::Fail("out of memory");
         QList<QRgb> table;
         for (int i = 0; i < colours; ++i)
             table.push_back(qRgb(options.palette[i * 4 + 2], options.palette[i * 4 + 1], options.palette[i * 4]));
