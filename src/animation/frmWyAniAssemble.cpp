@@ -1,6 +1,8 @@
 #include "animation/frmWyAniAssemble.h"
 #include "platform/fileio.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "app/basWyGlobals.h"
@@ -8,6 +10,7 @@
 #include "app/frmDirDialog.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/answer_within.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
@@ -66,6 +69,15 @@ std::string Normal(std::string p) {
     return p.empty() ? "/" : p;
 }
 
+// The names of a listing's entries of one kind, in the order of their bytes.
+std::vector<std::string> NamesOf(const pix::FolderListing& listing, pix::FolderEntry::Kind kind) {
+    std::vector<std::string> out;
+    for (const pix::FolderEntry& e : listing.entries)
+        if (e.kind == kind && !e.name.empty() && e.name[0] != '.') out.push_back(e.name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
@@ -86,7 +98,8 @@ frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
     };
     FolList.DblClick = [this] {
         const int i = FolList.ListIndex();
-        if (i >= 0 && i < static_cast<int>(mFolderItems.size())) SetFolderPath(mFolderItems[i]);
+        // A folder not gone into leaves the list as it was.
+        if (i >= 0 && i < static_cast<int>(mFolderItems.size()) && !SetFolderPath(mFolderItems[i])) FillFolderList();
     };
 
     SetCaption("Assemble CUR Files Into ANI File  (Up To 32 BPP)");
@@ -153,6 +166,7 @@ void frmWyAniAssemble::Form_Load() {
     // The folder asked for when the program's rule for dialogs lets it,
     // else the one last used for cursor files, else home.
     mFolder = Normal(clsWyDialog::ProposedFolder({"cur"}, mFolder, false));
+    ListFolderAgain();
     FillFolderList();
     SuppressEvents = false;
 }
@@ -190,12 +204,9 @@ void frmWyAniAssemble::FillFolderList() {
         FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::MarkedName(pix::NameOf(chain[i]))));
         mFolderItems.push_back(chain[i]);
     }
-    for (const std::string& n : pix::ListFolder(mFolder)) {
-        if (n.empty() || n[0] == '.') continue;
-        const std::string full = pix::JoinPath(mFolder, n);
-        if (!pix::IsFolder(full)) continue;
+    for (const std::string& n : NamesOf(mListing, pix::FolderEntry::Kind::Folder)) {
         FolList.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(n));
-        mFolderItems.push_back(full);
+        mFolderItems.push_back(pix::JoinPath(mFolder, n));
     }
     FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
     DrvList.Clear();
@@ -208,17 +219,37 @@ void frmWyAniAssemble::FillFolderList() {
     SuppressEvents = was;
 }
 
-void frmWyAniAssemble::SetFolderPath(const std::string& folder) {
+bool frmWyAniAssemble::SetFolderPath(const std::string& folder) {
     const std::string p = Normal(folder);
-    if (!pix::IsFolder(p)) throw std::runtime_error("Path not found");
+    // A folder that does not answer is said, and the folder shown stays.
+    pix::Known<std::optional<pix::FolderListing>> look = pix::FolderToGoInto(p);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(p), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    if (!look.Value()) throw std::runtime_error("Path not found");
     mFolder = p;
+    mListing = std::move(*look.Value());
     FillFolderList();
     FolList_Change();
+    return true;
+}
+
+bool frmWyAniAssemble::ListFolderAgain() {
+    pix::Known<std::optional<pix::FolderListing>> look = pix::FolderToGoInto(mFolder);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(mFolder), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    // A folder gone since shows nothing.
+    mListing = look.Value() ? std::move(*look.Value()) : pix::FolderListing{};
+    return true;
 }
 
 void frmWyAniAssemble::DrvList_Change() {
     try {
-        SetFolderPath(DrvList.Text());
+        // Not answering: the drive list goes back to the folder list's drive.
+        if (!SetFolderPath(DrvList.Text())) FillFolderList();
     } catch (const std::exception&) {
         FillFolderList();  // the drive list goes back to the folder list's drive
         pix::MsgBox("Failed to change.", vbOKOnly + vbCritical, "Error");
@@ -236,9 +267,8 @@ void frmWyAniAssemble::FolList_Change() {
         pix::forms::HourglassGuard hourglass;
         FilList.Clear();
         mFileNames.clear();
-        for (const std::string& n : pix::ListFolder(mFolder)) {
-            if (n.empty() || n[0] == '.') continue;
-            if (pix::IsRegularFile(pix::JoinPath(mFolder, n)) && pix::MatchesPatternList(n, cboPattern.Text())) {
+        for (const std::string& n : NamesOf(mListing, pix::FolderEntry::Kind::File)) {
+            if (pix::MatchesPatternList(n, cboPattern.Text())) {
                 FilList.AddItem(pix::MarkedName(n));
                 mFileNames.push_back(n);
             }
@@ -307,8 +337,20 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     const std::string path = pix::JoinPath(mFolder, mFileNames[static_cast<size_t>(lisFiles.ListIndex())]);
     // A cursor file is small: read whole for its fingerprint.
     constexpr uint64_t kLookBudget = 16u << 20;
-    if (!again && path == mRefusedPath && pix::StateOfFile(path, kLookBudget).Same(mRefusedState)) return false;
-    if (!basWyMain::FileExists(path)) {
+    // Whether it can be read, and its state, in one look within the limit.
+    struct Look {
+        bool readable = false;
+        pix::FileState state;
+    };
+    const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
+        return Look{pix::CanOpenForReading(path), pix::StateOfFile(path, kLookBudget)};
+    }});
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    if (!again && path == mRefusedPath && look.Value().state.Same(mRefusedState)) return false;
+    if (!look.Value().readable) {
         pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
         return false;
     }
@@ -323,7 +365,7 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     }
     picThumbnail[0].Refresh();
     mRefusedPath = path;
-    mRefusedState = pix::StateOfFile(path, kLookBudget);
+    mRefusedState = look.Value().state;
     pix::MsgBox(pix::FileRefusal(path, "Unable to load this file.", why), vbOKOnly, pix::kAppTitle);
     return false;
 }
@@ -369,7 +411,8 @@ void frmWyAniAssemble::AddSelectedFiles() {
     cmdButton[2].SetEnabled(any);
     lblFileCount.SetCaption(anim::FrameCountText(mList.Count()));
     UpdateShiftButtons();
-    FolList_Change();
+    // The folder read again: a folder that does not answer keeps its list.
+    if (ListFolderAgain()) FolList_Change();
 }
 
 void frmWyAniAssemble::RemoveEntry(int32_t index) {
@@ -426,7 +469,14 @@ void frmWyAniAssemble::lisEntries_Click() {
             return;
         }
         const std::string path = mList.Entries()[static_cast<size_t>(i)];
-        if (!basWyMain::FileExists(path)) {
+        // A file that does not answer is said and stays on the list.
+        const pix::Known<bool> readable =
+            pix::AnswerWithin<bool>({path, [path] { return pix::CanOpenForReading(path); }});
+        if (!readable.IsKnown()) {
+            pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
+            return;
+        }
+        if (!readable.Value()) {
             pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;

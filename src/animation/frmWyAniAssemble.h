@@ -16,6 +16,7 @@
 
 #include "animation/ani_assemble.h"
 #include "app/clsWyDialog.h"
+#include "platform/answer_within.h"
 #include "iconfile/ico_format.h"
 #include "platform/fingerprint.h"
 #include "platform/forms/forms.h"
@@ -70,9 +71,11 @@ public:
     void DrvList_Change();
     void FolList_Change();
 
-    // The folder the folder list shows, and moving it (runs FolList_Change).
+    // The folder the folder list shows, and moving it (runs FolList_Change):
+    // false when the folder did not answer (said in a box; the folder shown
+    // stays); a path that is no folder throws.
     const std::string& FolderPath() const { return mFolder; }
-    void SetFolderPath(const std::string& folder);
+    bool SetFolderPath(const std::string& folder);
     const pix::anim::AniEntryList& EntryList() const { return mList; }
     const std::string& Target() const { return TargetPath; }
 
@@ -94,6 +97,9 @@ private:
     // is refused without a second box.
     bool ShowCurrentFile(bool again = true);
     void FillFolderList();
+    // Reads the folder shown again; false, said in a box, when it did not
+    // answer (the listing kept is the one before).
+    bool ListFolderAgain();
     void ShowEntries(int32_t select);
     std::vector<std::string> HighlightedFiles() const;
 
@@ -103,6 +109,7 @@ private:
     pix::anim::CursorFacts Thumb;
     pix::anim::AniEntryList mList;
     std::string mFolder;
+    pix::FolderListing mListing;  // the entries of the folder shown
     std::vector<std::string> mFolderItems;
     std::vector<std::string> mFileNames;  // the name of each line of lisFiles, as on disk
     int32_t mLastAdded = -1;  // the entry the last add appended last

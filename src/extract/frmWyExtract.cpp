@@ -1,15 +1,16 @@
 #include "extract/frmWyExtract.h"
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "platform/answer_within.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
@@ -67,10 +68,12 @@ const char* kSizeFilters[] = {"16x16, 24x24, 32x32 and 48x48 only",
                               "16x16, 24x24, 32x32, 48x48, 64x64, 96x96 and 128x128",
                               "Any size from 8x8 to 128x128"};
 
-std::vector<std::string> SubFolders(const std::string& folder) {
+// The folders of a listing, in the order of their names' bytes.
+std::vector<std::string> SubFolders(const pix::FolderListing& listing) {
     std::vector<std::string> out;
-    for (const std::string& n : pix::ListFolder(folder))
-        if (!n.empty() && n[0] != '.' && pix::IsFolder(pix::JoinPath(folder, n))) out.push_back(n);
+    for (const pix::FolderEntry& e : listing.entries)
+        if (e.kind == pix::FolderEntry::Kind::Folder && !e.name.empty() && e.name[0] != '.') out.push_back(e.name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -98,7 +101,9 @@ frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
     };
     FolList.DblClick = [this] {
         const int i = FolList.ListIndex();
-        if (i >= 0 && i < static_cast<int>(folderItems_.size())) SetFolderPath(folderItems_[static_cast<size_t>(i)]);
+        // A folder not gone into leaves the list as it was.
+        if (i >= 0 && i < static_cast<int>(folderItems_.size()) && !SetFolderPath(folderItems_[static_cast<size_t>(i)]))
+            FillFolderList();
     };
     FolList.MouseEnter = [this] {
         FolList.SetToolTipText("");
@@ -233,13 +238,21 @@ void frmWyExtract::cmdClose_Click() {
 
 // ------------------------------------------------------------ browsing
 
-void frmWyExtract::SetFolderPath(const std::string& path) {
+bool frmWyExtract::SetFolderPath(const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
-    if (!pix::IsFolder(p)) return;
+    // A folder that does not answer is said, and the folder shown stays.
+    pix::Known<std::optional<pix::FolderListing>> look = pix::FolderToGoInto(p);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(p), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    if (!look.Value()) return false;
     folderPath_ = p;
+    listing_ = std::move(*look.Value());
     FillFolderList();
     FolList_Change();
+    return true;
 }
 
 void frmWyExtract::FillFolderList() {
@@ -257,7 +270,7 @@ void frmWyExtract::FillFolderList() {
         FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::MarkedName(pix::NameOf(chain[i]))));
         folderItems_.push_back(chain[i]);
     }
-    for (const std::string& sub : SubFolders(folderPath_)) {
+    for (const std::string& sub : SubFolders(listing_)) {
         FolList.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         folderItems_.push_back(pix::JoinPath(folderPath_, sub));
     }
@@ -273,29 +286,52 @@ void frmWyExtract::FillFolderList() {
 void frmWyExtract::drvList_Change() {
     const int i = drvList.ListIndex();
     if (i < 0 || i >= static_cast<int>(drives_.size())) return;
-    const std::string& drive = drives_[static_cast<size_t>(i)];
-    if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
+    const std::string drive = drives_[static_cast<size_t>(i)];
+    const pix::Known<bool> readable = pix::AnswerWithin<bool>(
+        {drive, [drive] { return pix::IsFolder(drive) && ::access(drive.c_str(), R_OK | X_OK) == 0; }});
+    // Not answering, or unreadable: back to the drive of the folder shown.
+    if (!readable.IsKnown()) {
+        FillFolderList();
+        pix::MsgBox(pix::FolderDidNotAnswer(drive), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return;
+    }
+    if (!readable.Value()) {
         FillFolderList();
         pix::MsgBox(pix::ShownPath(drive) + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
-    SetFolderPath(drive);
+    if (!SetFolderPath(drive)) FillFolderList();
 }
 
 void frmWyExtract::FolList_Change() {
     ResetExtractLists();
     pix::DoEvents();
-    RefreshFileList();
+    ShowFiles();
+}
+
+bool frmWyExtract::ListFolderAgain() {
+    if (folderPath_.empty()) return true;
+    pix::Known<std::optional<pix::FolderListing>> look = pix::FolderToGoInto(folderPath_);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(folderPath_), vbOKOnly | vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    // A folder gone since shows nothing.
+    listing_ = look.Value() ? std::move(*look.Value()) : pix::FolderListing{};
+    return true;
 }
 
 void frmWyExtract::RefreshFileList() {
+    if (ListFolderAgain()) ShowFiles();
+}
+
+void frmWyExtract::ShowFiles() {
     FilList.Clear();
     const std::string pattern = cboPattern.Text();
     std::vector<std::string> names;
-    for (const std::string& n : pix::ListFolder(folderPath_)) {
-        if (n.empty() || n[0] == '.') continue;
-        if (pix::IsRegularFile(pix::JoinPath(folderPath_, n)) && pix::MatchesPatternList(n, pattern))
-            names.push_back(n);
+    for (const pix::FolderEntry& e : listing_.entries) {
+        if (e.name.empty() || e.name[0] == '.') continue;
+        if (e.kind == pix::FolderEntry::Kind::File && pix::MatchesPatternList(e.name, pattern)) names.push_back(e.name);
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
@@ -312,8 +348,15 @@ void frmWyExtract::ShowListedCount() {
 void frmWyExtract::cboPattern_Click() {
     const std::string chosen = cboPattern.Text();
     if (chosen == LastPattern) return;
+    // The folder is read again for the new pattern; when it does not
+    // answer, the pattern and the files shown stay.
+    if (!ListFolderAgain()) {
+        for (int i = 0; i < cboPattern.ListCount(); ++i)
+            if (cboPattern.List(i) == LastPattern) cboPattern.SetListIndex(i);
+        return;
+    }
     ResetExtractLists();
-    RefreshFileList();
+    ShowFiles();
     LastPattern = chosen;
 }
 
@@ -331,24 +374,43 @@ void frmWyExtract::FilList_Click() {
     if (Busy || FilList.ListIndex() < 0) return;
     Busy = true;
     const std::string path = pix::JoinPath(folderPath_, fileNames_[static_cast<size_t>(FilList.ListIndex())]);
-    // A file that cannot be read is named, with the reason.
-    const auto refuseUnreadable = [&] {
-        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "Failed trying to open file." + vbCrLf +
-                        pix::ReasonSentence("the file cannot be read: " + pix::WhyNotReadable(path)),
-                    vbOKOnly, pix::kAppTitle);
-        Busy = false;
+    // What the scan needs to know of the file, in one look within the limit.
+    struct Look {
+        bool found = false, readable = false;
+        uint64_t size = 0;
+        std::string why;  // why it cannot be read
     };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return refuseUnreadable();
-    clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
-    if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
-        pix::MsgBox(pix::FileRefusal(path, ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size))), vbOKOnly,
-                    pix::kAppTitle);
+    const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
+        Look l;
+        struct stat st {};
+        l.found = ::stat(path.c_str(), &st) == 0;
+        if (l.found) l.size = static_cast<uint64_t>(st.st_size);
+        l.why = pix::WhyNotReadable(path);
+        l.readable = l.found && l.why.empty();
+        return l;
+    }});
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
         Busy = false;
         return;
     }
-    if (!pix::CanOpenForReading(path)) return refuseUnreadable();
-    if (st.st_size == 0) {
+    const Look& file = look.Value();
+    // A file that cannot be read is named, with the reason.
+    const auto refuseUnreadable = [&] {
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "Failed trying to open file." + vbCrLf +
+                        pix::ReasonSentence("the file cannot be read: " + file.why),
+                    vbOKOnly, pix::kAppTitle);
+        Busy = false;
+    };
+    if (!file.found) return refuseUnreadable();
+    clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
+    if (file.size >= ex::kMaxScanFileBytes) {
+        pix::MsgBox(pix::FileRefusal(path, ex::FileTooBigMessage(file.size)), vbOKOnly, pix::kAppTitle);
+        Busy = false;
+        return;
+    }
+    if (!file.readable) return refuseUnreadable();
+    if (file.size == 0) {
         pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", pix::kEmptyFileReason), vbOKOnly,
                     pix::kAppTitle);
         Busy = false;
@@ -383,7 +445,7 @@ void frmWyExtract::FilList_Click() {
     }
     // The file, and why nothing was found in it.
     pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".",
-                                 ex::NothingFoundReason(Scan.Head, static_cast<uint64_t>(st.st_size))),
+                                 ex::NothingFoundReason(Scan.Head, file.size)),
                 vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;

@@ -16,6 +16,7 @@
 #include "extract/extract_panels.h"
 #include "extract/icon_decoder.h"
 #include "extract/icon_scanner.h"
+#include "platform/answer_within.h"
 #include "platform/forms/forms.h"
 #include "platform/picturebox.h"
 
@@ -93,7 +94,9 @@ public:
     bool WriteSingleIcon(const std::string& path, int32_t k);
     // The folder the folder list shows; moving it runs the folder change.
     const std::string& FolderPath() const { return folderPath_; }
-    void SetFolderPath(const std::string& path);
+    // Shows `path` (false when it is no folder, or did not answer: said in a
+    // box, and the folder shown stays).
+    bool SetFolderPath(const std::string& path);
 
     // ---- state
     bool Busy = false;
@@ -124,7 +127,13 @@ protected:
 
 private:
     void FillFolderList();
+    // Reads the folder shown again; false, said in a box, when it did not
+    // answer (the listing kept is the one before).
+    bool ListFolderAgain();
+    // The files of the listing that match the pattern.
+    void ShowFiles();
 public:
+    // Reads the folder shown again and lists its files.
     void RefreshFileList();
 private:
     void PaintPageButtons(int current);
@@ -133,6 +142,7 @@ private:
     HandBack loadIntoContainer_;
     std::unique_ptr<clsWyDialog> ownDialog_;
     std::string folderPath_;
+    pix::FolderListing listing_;            // the entries of the folder shown
     std::vector<std::string> folderItems_;  // full path of each folder-list line
     std::vector<std::string> fileNames_;    // the name of each file-list line, as on disk
     std::vector<std::string> drives_;

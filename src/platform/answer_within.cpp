@@ -204,4 +204,19 @@ std::string FolderDidNotAnswer(const std::string& folder) {
     return ShownPath(folder) + "\r\n\r\nThe folder did not answer within a second.";
 }
 
+Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder, std::chrono::milliseconds limit) {
+    using Look = std::optional<FolderListing>;
+    const auto begun = std::chrono::steady_clock::now();
+    Known<FolderListing> listing = ListFolderWithin(folder, 100000, limit);
+    if (!listing.IsKnown()) return Known<Look>::NotKnown();
+    if (listing.Value().listed) return Known<Look>(std::move(listing.Value()));
+    // Whether it is a folder, within what is left of the limit.
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               limit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - begun));
+    const Known<bool> isFolder = AnswerWithin<bool>({folder, [folder] { return IsFolder(folder); }}, left);
+    if (!isFolder.IsKnown()) return Known<Look>::NotKnown();
+    return Known<Look>(isFolder.Value() ? Look(FolderListing{}) : std::nullopt);
+}
+
 }  // namespace pix

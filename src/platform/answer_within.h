@@ -253,4 +253,11 @@ Known<bool> PathExistsWithin(const std::string& path, std::chrono::milliseconds 
 std::string FileDidNotAnswer(const std::string& path);
 std::string FolderDidNotAnswer(const std::string& folder);
 
+// The listing of a folder a browser goes into, within `limit`: not known
+// when it did not answer; none (nullopt) when the path is no folder. A
+// folder that cannot be read is listed empty: it is gone into all the same
+// and shows nothing.
+Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder,
+                                                   std::chrono::milliseconds limit = kFileAnswerLimit);
+
 }  // namespace pix

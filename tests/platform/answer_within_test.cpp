@@ -122,4 +122,38 @@ TEST_F(AnswerWithin, SameFileIsNeverSaidOfAFileThatDoesNotAnswer) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
+// A browser goes into a folder (listed, or empty when it cannot be read),
+// into nothing else.
+TEST(FolderToGoInto, IsAFolderListedOrNone) {
+    const fs::path dir = fs::temp_directory_path() / ("folder_to_go_into_" + std::to_string(::getpid()));
+    const fs::path folder = dir / "in", locked = dir / "locked";
+    fs::create_directories(folder / "sub");
+    fs::create_directories(locked);
+    const std::string file = (folder / "a.cur").string();
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::chmod(locked.c_str(), 0311), 0);  // to pass through, not to read
+    const struct {
+        const char* name;
+        std::string path;
+        bool folder;
+        size_t entries;
+    } cases[] = {
+        {"a folder", folder.string(), true, 2},
+        {"a file", file, false, 0},
+        {"nothing there", (dir / "none").string(), false, 0},
+        {"a folder that cannot be read", locked.string(), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pix::Known<std::optional<pix::FolderListing>> got = pix::FolderToGoInto(c.path);
+        ASSERT_TRUE(got.IsKnown());
+        ASSERT_EQ(got.Value().has_value(), c.folder);
+        if (c.folder) EXPECT_EQ(got.Value()->entries.size(), c.entries);
+    }
+    ::chmod(locked.c_str(), 0755);
+    fs::remove_all(dir);
+}
+
 }  // namespace

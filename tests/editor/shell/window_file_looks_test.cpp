@@ -1,4 +1,5 @@
-// The main window and its dialogs reach the file system only through the
+// The main window and its dialogs (and the browsers of the extractor and
+// the animated-cursor assembler) reach the file system only through the
 // layer that keeps the time limit (platform/answer_within.h), so that no
 // look at a file (its attributes, whether it is there, what it holds, a
 // folder's use) holds the window's thread on a file system that does not
@@ -50,6 +51,8 @@ const Allowed kAllowed[] = {
     {"app/dialog_places.cpp", 7, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
     {"app/existing_files.cpp", 1, "LookAtNames, asked folder by folder by AskBeforeWritingFiles"},
     {"app/main_window_services.cpp", 3, "IsHeldFile for callers that looked already; the name compared as text"},
+    {"extract/frmWyExtract.cpp", 4, "inside the questions about a drive chosen and the file chosen for the scan"},
+    {"animation/frmWyAniAssemble.cpp", 3, "inside the questions about the cursor file chosen and a frame's file"},
     // The program's own files and folders (settings, temporary files handed
     // back by its dialogs, its help and memo), which lie in its data,
     // temporary and program folders: the settings are read and written
@@ -70,6 +73,10 @@ const Allowed kAllowed[] = {
     {"app/preview_loader.cpp", 4, "the file the open dialog's preview shows, read after its look answered"},
 };
 
+// Windows outside the main window's folders whose browsers are scanned too.
+const char* const kBrowsers[] = {"extract/frmWyExtract.cpp", "extract/frmWyExtract.h", "animation/frmWyAniAssemble.cpp",
+                                 "animation/frmWyAniAssemble.h"};
+
 // The looks of a source file, comments left out.
 int LooksIn(const fs::path& file) {
     std::ifstream in(file);
@@ -88,21 +95,27 @@ TEST(WindowFileLooks, OnlyTheLayerLooksAtFilesForTheWindow) {
     std::map<std::string, const Allowed*> allowed;
     for (const Allowed& a : kAllowed) allowed[a.file] = &a;
     int files = 0;
+    const auto check = [&](const fs::path& p) {
+        ++files;
+        const std::string name = fs::relative(p, src).generic_string();
+        const int looks = LooksIn(p);
+        const auto it = allowed.find(name);
+        if (it == allowed.end()) {
+            EXPECT_EQ(looks, 0) << name << " looks at the file system itself: ask through platform/answer_within.h";
+        } else {
+            EXPECT_EQ(looks, it->second->looks) << name << " (" << it->second->why << ")";
+            allowed.erase(it);
+        }
+    };
     for (const char* folder : {"editor", "app"}) {
         for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
             const fs::path& p = entry.path();
-            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-            ++files;
-            const std::string name = fs::relative(p, src).generic_string();
-            const int looks = LooksIn(p);
-            const auto it = allowed.find(name);
-            if (it == allowed.end()) {
-                EXPECT_EQ(looks, 0) << name << " looks at the file system itself: ask through platform/answer_within.h";
-            } else {
-                EXPECT_EQ(looks, it->second->looks) << name << " (" << it->second->why << ")";
-                allowed.erase(it);
-            }
+            if (p.extension() == ".cpp" || p.extension() == ".h") check(p);
         }
+    }
+    for (const char* file : kBrowsers) {
+        EXPECT_TRUE(fs::exists(src / file)) << file << " is gone";
+        check(src / file);
     }
     EXPECT_GT(files, 100) << "the window's code was not found under " << src;
     for (const auto& [name, a] : allowed) ADD_FAILURE() << name << " is allowed but is gone";
