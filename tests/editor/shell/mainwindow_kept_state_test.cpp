@@ -94,11 +94,7 @@ protected:
     // item loaded into container `c` with Load & Exit.
     void LoadItem(const std::string& file, int c) {
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-            m.cboContainerRef.SetListIndex(c);
-            m.cmdLoad[1].PerformClick();
+            PickInManager(f, c);
             if (f.IsLoaded()) f.Unload();
         });
         Open(file);

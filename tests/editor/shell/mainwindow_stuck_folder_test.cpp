@@ -103,11 +103,7 @@ protected:
     // File > Open of `path`, item 2 taken into container `c` in the manager.
     void TakeItem2(const std::string& path, int c) {
         pix::forms::OnNextModalShow([c](pix::forms::Form& f) {
-            auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-            m.cboContainerRef.SetListIndex(c);
-            m.cmdLoad[1].PerformClick();
+            PickInManager(f, c);
             if (f.IsLoaded()) f.Unload();
         });
         MsgBoxScript quiet;
@@ -614,11 +610,7 @@ TEST_F(HeldOpens, ReplacementStopsAndWritesNothing) {
     const std::vector<uint8_t> before = testtools::ReadBytes(three.string());
     Show(4);
     pix::forms::OnNextModalShow([](pix::forms::Form& f) {
-        auto& m = dynamic_cast<frmWyIconMulti&>(f);
-        for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-            if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-        m.cboContainerRef.SetListIndex(4);
-        m.cmdLoad[1].PerformClick();
+        PickInManager(f, 4);
         if (f.IsLoaded()) f.Unload();
     });
     {
