@@ -287,11 +287,10 @@ int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
 }
 
 uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h) {
-    const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
-    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != win::BI_RGB ||
-        w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide)
-        return kInfoHeaderSize;
-    return static_cast<uint64_t>(DataBytesByBitCount(bits, w, ht));
+    const int64_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
+    if (bits < 1 || bits > 32 || w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide) return kInfoHeaderSize;
+    const int64_t table = bits <= 8 ? int64_t{4} << bits : 0;
+    return static_cast<uint64_t>(kInfoHeaderSize + table + (XorStride(w, bits) + AndStride(w)) * ht);
 }
 
 uint64_t PngStreamBytes(const uint8_t* p, size_t n) {

@@ -510,7 +510,7 @@ PixelBudget FileBudget(const pix::Bytes& file, const OpenResult& res, const std:
             p.to = p.from + PngStreamBytes(file.data() + p.from, static_cast<uint32_t>(e.dwBytesInRes));
         } else {
             p.perByte = kPixelsPerBitmapByte;
-            p.to = std::min<uint64_t>(file.size(), p.from + BitmapItemBytes(ReadInfoHeader(file.data() + p.from)));
+            p.to = ItemDataEnd(e, file.data() + p.from, file.size() - p.from, file.size());
         }
         pictures.push_back(p);
     }
