@@ -227,7 +227,7 @@ pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSid
     return out;
 }
 
-pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide) {
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide, uint64_t end) {
     BitmapImage out;
     if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), kInfoHeaderSize))
         return pix::Fail("bitmap header outside the file");
@@ -249,7 +249,9 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
     layout.tableEntries = bpp <= 8 ? 1 << bpp : 0;
     // A file that ends inside the AND rows leaves the missing pixels opaque.
     layout.maskMayEndEarly = true;
-    auto rows = DecodeEntryRows(std::span<const uint8_t>(file).subspan(r.pos()), layout);
+    std::span<const uint8_t> data = std::span<const uint8_t>(file).subspan(r.pos());
+    if (end < file.size()) data = data.first(end > r.pos() ? static_cast<size_t>(end - r.pos()) : 0);
+    auto rows = DecodeEntryRows(data, layout);
     if (!rows) return rows.error();
     out.width = w;
     out.height = ht;

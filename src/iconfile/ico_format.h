@@ -141,8 +141,10 @@ struct BitmapImage {
 // reason) unsupported depths (other than 1, 4, 8, 24, 32), compressed
 // bitmaps, sides outside 1..maxSide, and data that does not fit the file.
 // Rows are decoded by biBitCount. The colour table has 2^bpp entries right
-// behind the 40-byte header.
-pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide = kMaxBitmapSide);
+// behind the 40-byte header. No byte at or past `end` is read (the item's
+// extent, ico::ItemDataEnd: bytes past it read as the file's end).
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide = kMaxBitmapSide,
+                                      uint64_t end = UINT64_MAX);
 
 // Image byte size of one entry by colour class (2, 16, 256, other) or by bit
 // count (1, 4, 8, other); see the writer. 64-bit so that no size overflows.

@@ -283,3 +283,49 @@ TEST_F(ItemExtent, CursorGroupsWhoseSizeFieldsReachIntoTheNextItemAreRead) {
     EXPECT_EQ(files, 37);
     EXPECT_EQ(reaching, 25);
 }
+
+// A 32-bit icon whose file ends where its mask would start (its size field
+// gives it no mask, as some writers leave it): drawn with the mask missing,
+// it is drawn the same after a road puts another item behind it, and the
+// file written is read back whole.
+TEST_F(ItemExtent, AnItemTheFileEndsInIsMadeWholeWhereAnotherFollowsIt) {
+    const fs::path made = dir_ / "alpha.ico";
+    ASSERT_TRUE(IcoCreate(made, "-b 32 " + Q(Png(32, 32, "alpha"))));
+    pix::Bytes noMask = testtools::ReadBytes(made.string());
+    ASSERT_EQ(noMask.size(), 22u + 40u + 4096u + 128u);
+    noMask.resize(22 + 40 + 4096);
+    pix::WriteLE32(noMask.data() + 6 + 8, 40 + 4096);
+    const ico::OpenResult before = ico::OpenIconImage(noMask, {});
+    ASSERT_TRUE(before.ok) << before.why;
+    const std::string path = (dir_ / "nomask.ico").string();
+    struct Road {
+        const char* name;
+        std::function<bool()> write;
+    } roads[] = {
+        {"Add To after it",
+         [&] {
+             ico::ItemListing listed;
+             return ico::ReadItemListing(path, listed).ok() &&
+                    ed::InsertEntryInFile(path, 1, newItem_, &listed.print).ok();
+         }},
+        {"the manager's Add after it",
+         [&] {
+             MultiItemFile m;
+             return ManagerRead(m, path) && m.WriteArranged(path, MultiItemFile::OrderInserting(1, 1), &newItem_.entry,
+                                                            &newItem_.block, m.Listed());
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(testtools::WriteBytes(path, noMask));
+        ASSERT_TRUE(road.write());
+        ico::ItemListing again;
+        ASSERT_TRUE(ico::ReadItemListing(path, again).ok());
+        ASSERT_EQ(again.items.size(), 2u);
+        const ico::OpenResult after = ico::OpenIconImage(testtools::ReadBytes(path), {});
+        ASSERT_TRUE(after.ok) << after.why;
+        EXPECT_EQ(after.images[0].image, before.images[0].image);
+        EXPECT_EQ(after.images[0].mask, before.images[0].mask);
+        EXPECT_EQ(after.images[0].alpha, before.images[0].alpha);
+    }
+}
