@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Icon, cursor and animated-cursor files from small Debian packages, and a
-# Windows library that holds no resources, for the tests that open, rewrite
-# and compare real files nobody here wrote.
+# Icon, cursor and animated-cursor files from small Debian packages, a
+# Windows library that holds no resources, and Windows libraries whose
+# cursor groups a resource extractor writes out (libwine, the one large
+# package: 100 MB, fetched once into the cache), for the tests that open,
+# rewrite and compare real files nobody here wrote.
 # Usage: scripts/fetch_samples.sh [dest]   (default: build/samples)
 #
 # Each .deb is fetched once with `apt-get download` into the cache
@@ -28,6 +30,7 @@ samples=(
   "shutter|0.99.2-4|all|5ca425689268296aac95984cdfc4d2c0b2f25237921f5b0fab3d9e3bcf46f702|./usr/share/shutter/resources/icons/drawing_tool/objects/Cursors/*.cur"
   "gcc-mingw-w64-x86-64-win32-runtime|12.2.0-14+deb12u1+25.2+b1|amd64|ca9f9450f4882d8afbc5331c8f59cbb2f4209a96c3107bec8efff6525de01fc7|./usr/lib/gcc/x86_64-w64-mingw32/12-win32/libssp-0.dll"
   "xrdp|0.9.21.1-1+deb12u3|amd64|e0120685af348bb576e2fd8638a736a60423e5721f7de9207d43a9db9b054590|./usr/share/xrdp/cursor0.cur ./usr/share/xrdp/cursor1.cur"
+  "libwine|8.0~repack-4|amd64|512b715f32fccf2ebec2b63f23d9d83394d30e27cc5570a8ef92c5d3627ef305|./usr/lib/x86_64-linux-gnu/wine/x86_64-windows/user32.dll ./usr/lib/x86_64-linux-gnu/wine/x86_64-windows/comctl32.dll ./usr/lib/x86_64-linux-gnu/wine/x86_64-windows/ole32.dll ./usr/lib/x86_64-linux-gnu/wine/x86_64-windows/riched20.dll"
 )
 
 apt_opts=(-q -o Acquire::Retries=0 -o Acquire::http::Timeout=20 -o Acquire::https::Timeout=20)

@@ -1,5 +1,6 @@
 #include "iconfile/clsWyICO.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "bitmap/basWyMain.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
+#include "iconfile/ico_parts.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
@@ -281,15 +283,20 @@ bool clsWyICO::SaveIcon_Per_OrigBytes(const std::string& inDestFile, const std::
         !pix::InRange(file.size(), static_cast<uint64_t>(src.dwImageOffset), static_cast<uint64_t>(src.dwBytesInRes)))
         return false;
     if (!ico::DestinationWritable(inDestFile)) return false;
+    // Every byte the item is drawn from, whatever its size field says.
+    const uint64_t from = static_cast<uint32_t>(src.dwImageOffset);
+    const uint64_t end = std::max(from + static_cast<uint32_t>(src.dwBytesInRes),
+                                  ico::ItemDataEnd(src, file.data() + from, file.size() - from, file.size()));
     pix::Bytes out;
     pix::ByteWriter w(out);
     if (k == ico::EntryKind::Bitmap || inAddBackIconHeader) {
         ICONDIRENTRY e = src;
         e.dwImageOffset = 22;
+        e.dwBytesInRes = static_cast<int32_t>(end - from);
         ico::PutIconDir(w, ICONDIR{0, 1, 1});
         ico::PutDirEntry(w, e);
     }
-    w.bytes(file.data() + src.dwImageOffset, static_cast<size_t>(src.dwBytesInRes));
+    w.bytes(file.data() + from, static_cast<size_t>(end - from));
     return pix::WriteFileAtomic(inDestFile, out).ok();
 }
 

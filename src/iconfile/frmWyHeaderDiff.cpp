@@ -7,6 +7,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_parts.h"
 #include "iconfile/ico_reader.h"
 #include "platform/answer_within.h"
 #include "platform/paths.h"
@@ -208,14 +209,16 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
     if (DirHeader.idType != 1) return fail("the file holds cursors; this window reads icon files only");
     DirEntries = std::move(directory->entries);
     // Each entry's bytes as far as the file holds them: an entry that says
-    // it runs past the end, or is empty, is still read from its place.
+    // it runs past the end, or is empty, is still read from its place; one
+    // whose size field says less than it is drawn from is all of that.
     const size_t n = DirEntries.size();
     EntryBytes.assign(n, {});
     for (size_t i = 0; i < n; ++i) {
         const uint64_t off = static_cast<uint32_t>(DirEntries[i].dwImageOffset);
         const uint64_t len = static_cast<uint32_t>(DirEntries[i].dwBytesInRes);
-        if (off < file.size())
-            EntryBytes[i] = std::span<const uint8_t>(file.data() + off, std::min<uint64_t>(len, file.size() - off));
+        if (off >= file.size()) continue;
+        const uint64_t drawn = ico::ItemDataEnd(DirEntries[i], file.data() + off, file.size() - off, file.size()) - off;
+        EntryBytes[i] = std::span<const uint8_t>(file.data() + off, std::min<uint64_t>(std::max(len, drawn), file.size() - off));
     }
     return true;
 }

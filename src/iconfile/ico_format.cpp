@@ -227,7 +227,7 @@ pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSid
     return out;
 }
 
-pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide) {
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide, uint64_t end) {
     BitmapImage out;
     if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), kInfoHeaderSize))
         return pix::Fail("bitmap header outside the file");
@@ -249,7 +249,9 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
     layout.tableEntries = bpp <= 8 ? 1 << bpp : 0;
     // A file that ends inside the AND rows leaves the missing pixels opaque.
     layout.maskMayEndEarly = true;
-    auto rows = DecodeEntryRows(std::span<const uint8_t>(file).subspan(r.pos()), layout);
+    std::span<const uint8_t> data = std::span<const uint8_t>(file).subspan(r.pos());
+    if (end < file.size()) data = data.first(end > r.pos() ? static_cast<size_t>(end - r.pos()) : 0);
+    auto rows = DecodeEntryRows(data, layout);
     if (!rows) return rows.error();
     out.width = w;
     out.height = ht;
@@ -287,11 +289,10 @@ int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
 }
 
 uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h) {
-    const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
-    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != win::BI_RGB ||
-        w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide)
-        return kInfoHeaderSize;
-    return static_cast<uint64_t>(DataBytesByBitCount(bits, w, ht));
+    const int64_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
+    if (bits < 1 || bits > 32 || w < 1 || ht < 1 || w > kMaxBitmapSide || ht > kMaxBitmapSide) return kInfoHeaderSize;
+    const int64_t table = bits <= 8 ? int64_t{4} << bits : 0;
+    return static_cast<uint64_t>(kInfoHeaderSize + table + (XorStride(w, bits) + AndStride(w)) * ht);
 }
 
 uint64_t PngStreamBytes(const uint8_t* p, size_t n) {

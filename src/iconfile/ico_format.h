@@ -141,19 +141,22 @@ struct BitmapImage {
 // reason) unsupported depths (other than 1, 4, 8, 24, 32), compressed
 // bitmaps, sides outside 1..maxSide, and data that does not fit the file.
 // Rows are decoded by biBitCount. The colour table has 2^bpp entries right
-// behind the 40-byte header.
-pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide = kMaxBitmapSide);
+// behind the 40-byte header. No byte at or past `end` is read (the item's
+// extent, ico::ItemDataEnd: bytes past it read as the file's end).
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide = kMaxBitmapSide,
+                                      uint64_t end = UINT64_MAX);
 
 // Image byte size of one entry by colour class (2, 16, 256, other) or by bit
 // count (1, 4, 8, other); see the writer. 64-bit so that no size overflows.
 int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h);
 int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h);
 
-// The bytes of a bitmap item as its own header lays them out: the 40-byte
-// header, a colour table of 2^bits entries (up to 8 bits), the colour rows
-// and the mask rows. A header that names a depth other than 1, 4, 8, 24 or
-// 32 bits, a compression or a side outside 1..kMaxBitmapSide is read for
-// its 40 bytes alone.
+// The bytes of a bitmap item as its own header lays them out for the
+// decoders: the 40-byte header, a colour table of 2^bits entries (up to 8
+// bits; the count of colours used is not looked at), the colour rows at
+// the header's bits and the mask rows, whatever its compression field says
+// (the rows are read as they lie). A header of no bits or more than 32, or
+// of a side outside 1..kMaxBitmapSide, lays out its 40 bytes alone.
 uint64_t BitmapItemBytes(const win::BITMAPINFOHEADER& h);
 
 // The bytes that hold the PNG stream at `p` (at most `n` of them): its

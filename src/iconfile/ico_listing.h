@@ -1,10 +1,15 @@
 // What an icon or cursor file holds as a list of items, read where it lies:
 // the header, the directory, then each item's bytes at its own offset, once.
 // Nothing else of the file is read (a file may carry a great deal after its
-// items, or between them). The listing's print covers the file's length,
-// its header and directory and every item's bytes, so a command that
-// rewrites the file from its items can tell whether the file still holds
-// what was listed without reading anything the listing did not.
+// items, or between them). An item is all it is drawn from (its extent,
+// ico::ItemDataEnd), whatever its size field says, and what its size field
+// gives past that up to the next item: a rewrite from the items keeps every
+// byte each is drawn from, and what it drops besides (bytes that no item
+// holds, between the items or after them) is counted. The listing's print
+// covers the file's length, its header and directory and every item's
+// bytes, so a command that rewrites the file from its items can tell
+// whether the file still holds what was listed without reading anything
+// the listing did not.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,10 @@ struct ItemListing {
     std::vector<ICONDIRENTRY> entries;
     std::vector<pix::Bytes> items;  // each entry's bytes, in directory order
     pix::FileFingerprint print;     // ListingPrint of the above
+    // Bytes of the file in no item (nor the directory): before the last
+    // item (between the directory and the items, or between two items),
+    // and after it. A rewrite from the items drops them.
+    uint64_t bytesBetween = 0, bytesAfter = 0;
 };
 
 // The reason a listing gives when the load it ran in was stopped.
@@ -31,15 +40,28 @@ inline constexpr const char* kListingStopped = "the reading was stopped";
 
 // Reads the listing of the icon or cursor file at `path` (a regular file of
 // at most kMaxIconFileBytes, opened without blocking). Every entry is
-// checked against the file's length before any item is read: its bytes lie
-// inside the file, behind the directory, and no two items share a byte (so
-// the items together never hold more than the file). Items are read in the
-// order they lie in the file; between two of them the reader reports its
-// progress to the load it runs in and gives up once that load is stopped
-// (kListingStopped). Refused: a file that cannot be read, a header that is
-// no icon's or cursor's (out.dir is still set), a directory or an item
-// outside the file, an empty item, items that overlap.
+// checked against the file's length, and each item's extent found from its
+// first bytes, before any item is read: an item lies inside the file (by its
+// extent or by its size field) and behind the directory, and no two items'
+// extents share a byte (so the items together never hold more than the
+// file; one whose size field reaches into the next item is read by its own
+// extent). Items are read in the order they lie in the file; between two of
+// them the reader reports its progress to the load it runs in and gives up
+// once that load is stopped (kListingStopped). Refused: a file that cannot
+// be read, a header that is no icon's or cursor's (out.dir is still set), a
+// directory or an item outside the file, an empty item, items that overlap.
 pix::Status ReadItemListing(const std::string& path, ItemListing& out);
+// The same of a file held whole in `file`.
+pix::Status ReadItemListing(const pix::Bytes& file, ItemListing& out);
+
+// An item (its bytes from its offset on, as a listing holds them) made
+// whole to be written where another item follows it: an item that the end
+// of its file cut short (what it is drawn from runs past the end) would be
+// drawn from the next item's bytes there. The bytes it lacks are added as
+// its decoders read bytes that are not there: the mask of a 32-bit bitmap
+// transparent where the alpha is 0 (0xFF), anything else zeros. Nothing
+// changes for an item that is whole.
+void MakeWhole(const ICONDIRENTRY& e, pix::Bytes& item);
 
 // The print of a listing: the file's length, and the SHA-256 of the digests
 // of the header and directory (`head`) and of each item in directory order.

@@ -18,8 +18,14 @@ uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_
     const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || from >= length) return from;
     uint64_t end = from + static_cast<uint64_t>(std::max<int32_t>(e.dwBytesInRes, 0));
-    if (n >= kInfoHeaderSize && pix::ReadLE32s(at) <= 100)
-        end = std::max(end, from + BitmapItemBytes(ReadInfoHeader(at)));
+    if (n >= kInfoHeaderSize && pix::ReadLE32s(at) <= 100) {
+        const win::BITMAPINFOHEADER h = ReadInfoHeader(at);
+        end = from + BitmapItemBytes(h);
+        const int32_t bits = h.biBitCount;
+        if (((e.bWidth == 32 && e.bHeight == 32) || (e.bWidth == 48 && e.bHeight == 48)) &&
+            (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32))
+            end = std::max(end, from + static_cast<uint64_t>(DataBytesByBitCount(bits, e.bWidth, e.bHeight)));
+    }
     return std::min(end, length);
 }
 
@@ -38,7 +44,8 @@ constexpr uint64_t kGapRead = 64 << 10;
 // bytes long).
 uint64_t LookEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length) {
     const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
-    uint64_t end = std::max(ItemDataEnd(e, at, n, length), from + kInfoHeaderSize);
+    const uint64_t sized = from + static_cast<uint64_t>(std::max<int32_t>(e.dwBytesInRes, 0));
+    uint64_t end = std::max({ItemDataEnd(e, at, n, length), sized, from + kInfoHeaderSize});
     if (n >= kInfoHeaderSize && pix::ReadLE32s(at) <= 100) {
         const win::BITMAPINFOHEADER h = ReadInfoHeader(at);
         const int64_t bits = h.biBitCount;

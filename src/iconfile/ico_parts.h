@@ -14,11 +14,18 @@
 namespace ico {
 
 // The end (an offset in a file of `length` bytes) of the bytes item `e` is
-// drawn from; `at` holds the first `n` bytes of the item (a bitmap's header
-// is read from its first 40). Its data as its size field gives it and, for
-// a bitmap, the header, colour table, colour rows and mask rows its own
-// header lays out (a size field may say less than its bitmap holds), as far
-// as the file goes. The item's offset when it lies outside the file.
+// drawn from, its extent: `at` holds the item's first `n` bytes (a bitmap's
+// header is read from its first 40). Every reader of an item's pixels goes
+// by it, and so do what is kept of an item ("saved"), what a rewrite keeps
+// and what it says is lost. A bitmap is drawn from its header and from what
+// the decoders read after it, whatever its size field says (a size field
+// may say less than its bitmap holds, or more): the table, colour rows and
+// mask rows its header lays out (BitmapItemBytes), and for a 32 x 32 or
+// 48 x 48 entry those its directory entry lays out at the header's bits
+// too (the cursor loader reads a cursor at its entry's size). A PNG stream
+// is its size field's bytes, what its decoder is handed; so is an item
+// whose header is not in `at`. As far as the file goes; the item's offset
+// when it lies outside the file.
 uint64_t ItemDataEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t length);
 
 // An icon or cursor file read where its readers look: its header and

@@ -392,7 +392,10 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     if (check.skip) return skip(check.reason);
     if (auto paid = budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)); !paid)
         return paid;
-    auto decoded = DecodeBitmap(file, e.dwImageOffset);
+    // Drawn from its extent, and from nothing past it.
+    const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+    auto decoded = DecodeBitmap(file, e.dwImageOffset, kMaxBitmapSide,
+                                ItemDataEnd(e, file.data() + from, file.size() - from, file.size()));
     if (!decoded) return skip(decoded.reason());
     BitmapImage& bmp = *decoded;
     const int32_t w = bmp.width, h = bmp.height, bpp = bmp.bpp;
@@ -510,7 +513,7 @@ PixelBudget FileBudget(const pix::Bytes& file, const OpenResult& res, const std:
             p.to = p.from + PngStreamBytes(file.data() + p.from, static_cast<uint32_t>(e.dwBytesInRes));
         } else {
             p.perByte = kPixelsPerBitmapByte;
-            p.to = std::min<uint64_t>(file.size(), p.from + BitmapItemBytes(ReadInfoHeader(file.data() + p.from)));
+            p.to = ItemDataEnd(e, file.data() + p.from, file.size() - p.from, file.size());
         }
         pictures.push_back(p);
     }

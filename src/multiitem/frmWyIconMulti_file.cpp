@@ -107,6 +107,10 @@ bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec
     }
     Entries = std::move(listing.read.entries);
     ItemData = std::move(listing.read.items);
+    // Each item is what it is drawn from (and what its size field gives up
+    // to the next item): its entry says so, so that every rewrite keeps it.
+    for (size_t i = 0; i < Entries.size() && i < ItemData.size(); ++i)
+        Entries[i].dwBytesInRes = static_cast<int32_t>(ItemData[i].size());
     mListed = listing.read.print;
     return true;
 }
@@ -213,6 +217,18 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
         used[static_cast<size_t>(k)] = true;
         entries.push_back(Entries[static_cast<size_t>(k)]);
         items.push_back(&ItemData[static_cast<size_t>(k)]);
+    }
+    // An item cut short by the end of its file is made whole where another
+    // follows it (a copy; the image keeps the item as read).
+    std::vector<pix::Bytes> whole;
+    whole.reserve(items.size());
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        pix::Bytes made = *items[i];
+        ico::MakeWhole(entries[i], made);
+        if (made.size() == items[i]->size()) continue;
+        whole.push_back(std::move(made));
+        items[i] = &whole.back();
+        entries[i].dwBytesInRes = static_cast<int32_t>(items[i]->size());
     }
     if (CanonicalOffset(entries, entries.size()) > 0x7FFFFFFFu) {
         mLastError = "the items are too large for one file";

@@ -62,6 +62,20 @@ inline constexpr File kMingwLibssp{"gcc-mingw-w64-x86-64-win32-runtime", "usr/li
 inline constexpr File kPixbufTestAnimation{"gdk-pixbuf-tests", "usr/libexec/installed-tests/gdk-pixbuf/test-animation.ani",
                                            "6a68858cc3a47f57fadf5bd8a8e30a8160f0a7190ae97f747dbf78726c17e1a2"};
 
+// libwine 8.0~repack-4: Windows libraries that hold cursor groups (37 among
+// the four, 25 of several items), whose entries wrestool writes with size
+// fields 4 bytes larger than their items.
+#define PIX_WINE_DLLS "usr/lib/x86_64-linux-gnu/wine/x86_64-windows/"
+inline constexpr File kWineUser32{"libwine", PIX_WINE_DLLS "user32.dll",
+                                  "dbb66cef315c811c2e6a4fb2a99cee6d510c94e4a1de9f5bf6c5fe5df9a0908b"};
+inline constexpr File kWineComctl32{"libwine", PIX_WINE_DLLS "comctl32.dll",
+                                    "313f854146994e9161b5ab5f7e5fe57251e2aed0cab2318f64ffbd6ed355f21a"};
+inline constexpr File kWineOle32{"libwine", PIX_WINE_DLLS "ole32.dll",
+                                 "4c72533b264e93ca31de663fed2ee946908acceed91697fe682fbc5b10e7ffdb"};
+inline constexpr File kWineRiched20{"libwine", PIX_WINE_DLLS "riched20.dll",
+                                    "56b4b34fb6ba6ebf1af4b3c6a06c04cf7d45f7ace2750f71cb703c2b70cae384"};
+#undef PIX_WINE_DLLS
+
 inline std::filesystem::path Folder() {
     const char* env = std::getenv("PIXOLUNE_SAMPLES");
     return env && *env ? std::filesystem::path(env) : std::filesystem::path(PIX_SAMPLES_DIR);

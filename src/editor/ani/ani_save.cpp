@@ -8,6 +8,7 @@
 #include "animation/ani_format.h"
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
@@ -107,6 +108,10 @@ int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, cons
     IconFileImage rebuilt;
     rebuilt.IconDir = ICONDIR{0, static_cast<int16_t>(hot || !icon ? 2 : 1), 0};
     int32_t newIndex = 0;
+    // Each other image all it is drawn from, whatever its size field says
+    // (ico::ItemListing), when the frame's images can be listed.
+    ico::ItemListing listing;
+    const bool listed = ico::ReadItemListing(C, listing).ok() && listing.items.size() == static_cast<size_t>(count);
     for (int32_t j = 0; j < count; ++j) {
         const uint8_t* at = C.data() + kDir + kEntry * static_cast<size_t>(j);
         if (j == e) {
@@ -127,12 +132,15 @@ int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, cons
             rebuilt.Blocks.emplace_back(data, data + entry.dwBytesInRes);
             continue;
         }
-        if (!ImageInside(C, j)) continue;
+        if (!listed && !ImageInside(C, j)) continue;
         ICONDIRENTRY entry = ico::ReadDirEntry(at);
         const uint8_t* data = C.data() + pix::ReadLE32(at + 12);
         if (hot && icon) entry.wPlanes = entry.wBitCount = 0;
         rebuilt.Entries.push_back(entry);
-        rebuilt.Blocks.emplace_back(data, data + entry.dwBytesInRes);
+        if (listed)
+            rebuilt.Blocks.push_back(listing.items[static_cast<size_t>(j)]);
+        else
+            rebuilt.Blocks.emplace_back(data, data + entry.dwBytesInRes);
     }
     out = rebuilt.Serialize();
     return newIndex;

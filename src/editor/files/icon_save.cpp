@@ -15,6 +15,8 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_listing.h"
+#include "iconfile/ico_parts.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
@@ -184,19 +186,38 @@ IconFileOnDisk FromDirectory(const ico::Directory& directory) {
     return d;
 }
 
-// Each item's print, and the bytes after the last item.
-void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, FileOnDiskNow& now) {
-    uint64_t end = ico::kDirSize + ico::kEntrySize * directory.entries.size();
-    for (const ICONDIRENTRY& e : directory.entries) {
-        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset), size = static_cast<uint32_t>(e.dwBytesInRes);
-        if (!pix::InRange(bytes.size(), offset, size)) {
+// Each item's print, and the bytes no item holds, of the icon or cursor
+// file whose items `listing` holds (ico::ReadItemListing).
+void LookAtListing(const ico::ItemListing& listing, FileOnDiskNow& now) {
+    for (size_t i = 0; i < listing.entries.size() && i < listing.items.size(); ++i)
+        now.itemPrints.push_back(BlockPrint(listing.dir.idType, listing.entries[i], listing.items[i]));
+    now.bytesBetweenItems = listing.bytesBetween;
+    now.bytesAfterItems = listing.bytesAfter;
+}
+
+// The same of a file whose items cannot be listed (they overlap, or lie
+// outside it), from its bytes (or its parts, whose directory is `onDisk`'s
+// as the parts hold it, in a file of `length` bytes): the print of each
+// item that starts within them, and the bytes after the furthest item.
+void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, const ico::Directory& onDisk,
+                 uint64_t length, FileOnDiskNow& now) {
+    uint64_t end = ico::kDirSize + ico::kEntrySize * onDisk.entries.size();
+    for (size_t i = 0; i < directory.entries.size(); ++i) {
+        const ICONDIRENTRY& e = directory.entries[i];
+        const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
+        if (e.dwImageOffset < 0 || offset >= bytes.size()) {
             now.itemPrints.emplace_back();
             continue;
         }
-        now.itemPrints.push_back(ItemPrint(directory.dir.idType, e, bytes.data() + offset, size));
-        end = std::max(end, offset + size);
+        const uint64_t drawn = ico::ItemDataEnd(e, bytes.data() + offset, bytes.size() - offset, bytes.size());
+        now.itemPrints.push_back(ItemPrint(directory.dir.idType, e, bytes.data() + offset, drawn - offset));
+        if (i < onDisk.entries.size()) {
+            const ICONDIRENTRY& d = onDisk.entries[i];
+            end = std::max({end, uint64_t{static_cast<uint32_t>(d.dwImageOffset)} + (drawn - offset),
+                            uint64_t{static_cast<uint32_t>(d.dwImageOffset)} + static_cast<uint32_t>(d.dwBytesInRes)});
+        }
     }
-    now.bytesAfterItems = bytes.size() > end ? bytes.size() - end : 0;
+    now.bytesAfterItems = length > end ? length - end : 0;
 }
 
 }  // namespace
@@ -242,7 +263,10 @@ FileOnDiskNow LookAtFile(const std::string& path) {
         now.kind = pix::sniff::SniffBytes(bytes);
         if (auto directory = ico::ReadDirectory(bytes)) {
             now.icon = FromDirectory(*directory);
-            LookAtItems(bytes, *directory, now);
+            if (ico::ItemListing listing; ico::ReadItemListing(bytes, listing))
+                LookAtListing(listing, now);
+            else
+                LookAtItems(bytes, *directory, *directory, bytes.size(), now);
         } else if (now.kind == pix::sniff::FileKind::Ani) {
             if (ani::AniLayout layout; ani::ParseAni(bytes, layout)) now.aniFrames = static_cast<int32_t>(layout.frames.size());
         }
@@ -251,18 +275,16 @@ FileOnDiskNow LookAtFile(const std::string& path) {
         now.icon = ReadIconFileOnDisk(path);
         if (now.icon) {
             // A long file: its items are read where they lie, so what is lost
-            // is said as of a short one; what follows the items counts from
-            // the file's own directory and length.
-            const ico::IconFileParts parts = ico::ReadIconFileParts(path);
-            const auto items = ico::ReadDirectory(parts.bytes);
-            const auto onDisk = ico::ReadDirectory(parts.head);
-            if (items && onDisk && items->entries.size() == onDisk->entries.size()) {
-                LookAtItems(parts.bytes, *items, now);
-                uint64_t end = ico::kDirSize + ico::kEntrySize * onDisk->entries.size();
-                for (const ICONDIRENTRY& e : onDisk->entries)
-                    end = std::max(end, uint64_t{static_cast<uint32_t>(e.dwImageOffset)} +
-                                            static_cast<uint32_t>(e.dwBytesInRes));
-                now.bytesAfterItems = parts.length > end ? parts.length - end : 0;
+            // is said as of a short one; what lies between and after the
+            // items counts from the file's own directory and length.
+            if (ico::ItemListing listing; ico::ReadItemListing(path, listing)) {
+                LookAtListing(listing, now);
+            } else {
+                const ico::IconFileParts parts = ico::ReadIconFileParts(path);
+                const auto items = ico::ReadDirectory(parts.bytes);
+                const auto onDisk = ico::ReadDirectory(parts.head);
+                if (items && onDisk && items->entries.size() == onDisk->entries.size())
+                    LookAtItems(parts.bytes, *items, *onDisk, parts.length, now);
             }
         }
     }

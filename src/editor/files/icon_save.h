@@ -102,10 +102,13 @@ struct FileOnDiskNow {
     std::optional<IconFileOnDisk> icon;
     // What writing over the file loses, from the bytes read (a file within
     // the budget of pix::StateOfFile): for an icon or cursor file each
-    // item's print (ItemPrint of editor/model/kept_file.h; an empty print
-    // for an item whose bytes lie outside the file) and the bytes after its
-    // last item; for an animated cursor its frames. Empty and 0 otherwise.
+    // item's print (ItemPrint of editor/model/kept_file.h over the bytes it
+    // is drawn from; an empty print for an item that lies outside the file)
+    // and the bytes that no item holds (ico::ItemListing), before its last
+    // item and after it; for an animated cursor its frames. Empty and 0
+    // otherwise.
     std::vector<pix::FileFingerprint> itemPrints;
+    uint64_t bytesBetweenItems = 0;
     uint64_t bytesAfterItems = 0;
     int32_t aniFrames = 0;
 };

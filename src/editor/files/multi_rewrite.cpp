@@ -93,6 +93,8 @@ void IconFileImage::Clear() {
 }
 
 pix::Bytes IconFileImage::Serialize() {
+    // An item cut short by the end of its file is made whole where another follows.
+    for (size_t i = 0; i + 1 < Entries.size() && i < Blocks.size(); ++i) ico::MakeWhole(Entries[i], Blocks[i]);
     IconDir.idCount = static_cast<int16_t>(Entries.size());
     uint64_t at = ico::kDirSize + ico::kEntrySize * Entries.size();
     for (size_t i = 0; i < Entries.size(); ++i) {
@@ -112,8 +114,9 @@ pix::Bytes IconFileImage::Serialize() {
 pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& image) {
     // The header, the directory and each item where it lies, once: what a
     // file holds after or between its items is not read (a rewrite drops
-    // it). Every item is checked against the file before any is read, and
-    // no two may share a byte.
+    // it; the question before the write names it). Each item is all it is
+    // drawn from, whatever its size field says. Every item is checked
+    // against the file before any is read, and no two may share a byte.
     ico::ItemListing listing;
     if (auto read = ico::ReadItemListing(path, listing); !read) {
         image.Clear();
@@ -122,6 +125,9 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     image.IconDir = listing.dir;
     image.Entries = std::move(listing.entries);
     image.Blocks = std::move(listing.items);
+    // Each block holds all its item is drawn from: its entry says so.
+    for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size(); ++i)
+        image.Entries[i].dwBytesInRes = static_cast<int32_t>(image.Blocks[i].size());
     image.Listing = listing.print;
     return image.IconDir.idCount;
 }
@@ -242,9 +248,7 @@ void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, 
         if (r.Kept) {
             bool found = false;
             for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size() && !found; ++i) {
-                const pix::Bytes& b = image.Blocks[i];
-                if (ItemPrint(image.IconDir.idType, image.Entries[i], b.data(), b.size()) != r.Kept->itemPrint)
-                    continue;
+                if (BlockPrint(image.IconDir.idType, image.Entries[i], image.Blocks[i]) != r.Kept->itemPrint) continue;
                 r.IsMultiItem = true;
                 r.ItemIndex = static_cast<int16_t>(i);
                 r.Kept->item = static_cast<int32_t>(i);

@@ -136,9 +136,18 @@ std::string WhatIsLost(const FileOnDiskNow& now, const FileOnDiskNow& written) {
             // Not read whole: what the counts tell.
             q = holds + "it holds " + BeingSaved(written) + " in their place.";
         }
-        if (now.bytesAfterItems > 0)
-            q += std::string(q.empty() ? "" : kNl) + "After its items the file holds " + ByteCount(now.bytesAfterItems) +
-                 " more; written over, they are lost.";
+        // Bytes no item holds, wherever they lie: the window showed nothing of them.
+        const uint64_t between = now.bytesBetweenItems, after = now.bytesAfterItems;
+        if (between > 0 || after > 0) {
+            q += std::string(q.empty() ? "" : kNl);
+            if (after == 0)
+                q += "Between its items the file holds " + ByteCount(between) + " more; written over, they are lost.";
+            else if (between == 0)
+                q += "After its items the file holds " + ByteCount(after) + " more; written over, they are lost.";
+            else
+                q += "Between its items the file holds " + ByteCount(between) + " more, and after them " +
+                     ByteCount(after) + "; written over, they are lost.";
+        }
     } else if (now.aniFrames > 0) {
         q = "The file is an animated cursor of " + Count(now.aniFrames, "frame", "frames") + "; written over, " +
             (written.aniFrames > 0 ? "its frames are replaced by the " + Count(written.aniFrames, "frame", "frames") +
@@ -167,8 +176,7 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
         h.inFileNow = itemNow->Holds();
         h.writtenSince = !h.inFileNow;
         for (size_t i = 0; i < written.Entries.size() && i < written.Blocks.size() && !h.keptByNew; ++i) {
-            const pix::Bytes& b = written.Blocks[i];
-            h.keptByNew = ItemPrint(written.IconDir.idType, written.Entries[i], b.data(), b.size()) == r.Kept->itemPrint;
+            h.keptByNew = BlockPrint(written.IconDir.idType, written.Entries[i], written.Blocks[i]) == r.Kept->itemPrint;
         }
     }
     return h;
@@ -177,8 +185,8 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
 bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow& now,
                     const std::vector<int>& notKnown) {
     if (!notKnown.empty()) return true;
-    // Bytes after the items are not among what the window showed.
-    if (now.bytesAfterItems > 0) return true;
+    // Bytes between or after the items are not among what the window showed.
+    if (now.bytesBetweenItems > 0 || now.bytesAfterItems > 0) return true;
     for (const FileHolder& h : holders) {
         if (h.writtenSince || h.notKnown) return true;
         // Work written over: an item in the file now that the new contents

@@ -50,8 +50,8 @@ FileHolder AnimationHolder(bool unsaved);
 // in the file now and the new contents drop it, a container's item is no
 // longer in the file as it read it, or either is not known (`notKnown`:
 // containers whose file did not answer whether it is this one), or when the
-// file (`now`) holds bytes after its items, which the window showed nothing
-// of.
+// file (`now`) holds bytes that no item holds, between its items or after
+// them, which the window showed nothing of.
 bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow& now,
                     const std::vector<int>& notKnown = {});
 
@@ -60,7 +60,8 @@ bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow&
 // written): which of its items go, and whether all of them ("The file holds
 // 3 icons; written over, all 3 are replaced by the 18 icons being saved."),
 // whether it becomes a file of another kind ("it becomes a cursor file"),
-// the frames of an animated cursor, and the bytes it holds after its items.
+// the frames of an animated cursor, and the bytes no item holds, between its
+// items and after them.
 std::string WhatIsLost(const FileOnDiskNow& now, const FileOnDiskNow& written);
 
 // The question: why the file cannot be read, or what is lost (WhatIsLost);

@@ -11,11 +11,10 @@ namespace pix::editor {
 
 namespace {
 
-// Whether the entry's block lies within a file of `fileSize` bytes.
-bool BlockFits(const ICONDIRENTRY& e, uint64_t fileSize) {
-    return e.dwImageOffset >= 0 && e.dwBytesInRes >= 0 &&
-           static_cast<uint64_t>(e.dwImageOffset) <= fileSize &&
-           static_cast<uint64_t>(e.dwBytesInRes) <= fileSize - static_cast<uint64_t>(e.dwImageOffset);
+// Whether the entry's item starts within a file of `fileSize` bytes (what
+// it is drawn from then lies within the file as far as the file goes).
+bool StartsInFile(const ICONDIRENTRY& e, uint64_t fileSize) {
+    return e.dwImageOffset >= 0 && static_cast<uint64_t>(e.dwImageOffset) < fileSize;
 }
 
 // The header and directory of `file` (what the directory announces, within
@@ -59,6 +58,13 @@ pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const 
     return pix::FingerprintOf(bytes);
 }
 
+pix::FileFingerprint BlockPrint(int16_t idType, const ICONDIRENTRY& entry, const pix::Bytes& block) {
+    ICONDIRENTRY at = entry;
+    at.dwImageOffset = 0;
+    const uint64_t end = ico::ItemDataEnd(at, block.data(), block.size(), block.size());
+    return ItemPrint(idType, entry, block.data(), static_cast<size_t>(end));
+}
+
 pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64_t fileSize) {
     return {fileSize, pix::Sha256(head, headSize)};
 }
@@ -68,7 +74,7 @@ namespace {
 // The print of entry `e`'s item within `file`, the bytes it is drawn from;
 // nothing when its data does not lie within the bytes.
 std::optional<pix::FileFingerprint> ItemPrintIn(const pix::Bytes& file, int16_t idType, const ICONDIRENTRY& e) {
-    if (!BlockFits(e, file.size())) return std::nullopt;
+    if (!StartsInFile(e, file.size())) return std::nullopt;
     const size_t from = static_cast<uint32_t>(e.dwImageOffset);
     const uint64_t end = ico::ItemDataEnd(e, file.data() + from, file.size() - from, file.size());
     return ItemPrint(idType, e, file.data() + from, static_cast<size_t>(end - from));
@@ -109,11 +115,8 @@ namespace {
 // The header, the directory and item `item` of the open file `in`: the
 // prints KeptFile holds, or why not (Rewritten for a file that holds no
 // such item within its length; CannotRead with the reason of a read error).
-// `asSized` is the item's print by its size field alone, as a one-item
-// file of its data holds it.
 struct PartsRead {
     std::optional<KeptFile> kept;
-    pix::FileFingerprint asSized;
     KeptFileCheck failure;
 };
 PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
@@ -138,7 +141,7 @@ PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
     const auto d = ico::ReadDirectory(head);
     if (!d || d->entries.size() <= static_cast<size_t>(item)) return out;
     const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
-    if (!BlockFits(e, in.Size())) return out;
+    if (!StartsInFile(e, in.Size())) return out;
     // The item's first bytes (a bitmap's header) say how far it reaches.
     const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
     pix::Bytes block(static_cast<size_t>(std::min<uint64_t>(ico::kInfoHeaderSize, in.Size() - from)));
@@ -156,7 +159,6 @@ PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
     k.item = item;
     k.itemPrint = ItemPrint(d->dir.idType, e, block.data(), block.size());
     out.kept = k;
-    out.asSized = ItemPrint(d->dir.idType, e, block.data(), static_cast<size_t>(e.dwBytesInRes));
     return out;
 }
 
@@ -176,14 +178,14 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
     if (!handed) return std::nullopt;
     // Read within the limit: a file that does not answer keeps the item
     // handed back, which later looks compare with the file. The item was
-    // handed back as its size field gives it.
+    // handed back as the manager listed it: all it is drawn from.
     PartsRead read;
     if (auto answer = pix::AnswerWithin(
             pix::FileQuestion<PartsRead>{path, [path, item] { return ReadPartsAt(path, item); }});
         answer.IsKnown())
         read = std::move(answer).Value();
     const std::optional<KeptFile>& onDisk = read.kept;
-    if (onDisk && read.asSized == handed->itemPrint) return onDisk;
+    if (onDisk && onDisk->itemPrint == handed->itemPrint) return onDisk;
     KeptFile k = *handed;
     k.item = item;
     k.file = onDisk ? onDisk->file : pix::FileFingerprint{};

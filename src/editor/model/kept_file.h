@@ -23,8 +23,13 @@
 namespace pix::editor {
 
 // The fingerprint of one item: the file's type, the item's directory entry
-// but its offset (which moves when other items change) and its bytes.
+// but its offset and size field (which move and change when other items
+// do) and its bytes.
 pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const uint8_t* block, size_t size);
+// The fingerprint of an item held apart from its file (`block`: its bytes
+// from its offset on, as a rewrite holds them): ItemPrint of the bytes it
+// is drawn from (ico::ItemDataEnd), as KeepFile prints it in a file.
+pix::FileFingerprint BlockPrint(int16_t idType, const ICONDIRENTRY& entry, const pix::Bytes& block);
 // The fingerprint of a file as a whole, as far as "saved" looks at it: its
 // length and its header and directory (`head`, the first bytes of the file).
 pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64_t fileSize);
@@ -32,8 +37,7 @@ pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64
 // Item `item` of the icon or cursor file held in `file`, kept; nothing when
 // `file` is none or has no such item within its bytes. Only the header, the
 // directory and the item are fingerprinted: the item's bytes are all those
-// it is drawn from (ico::ItemDataEnd), its size field's and, for a bitmap,
-// the header, colour table, rows and mask its header lays out.
+// it is drawn from (ico::ItemDataEnd), whatever its size field says.
 std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item);
 // The same from a file's parts (ico::ReadIconFileParts, as its probe read
 // them).

@@ -196,6 +196,42 @@ public:
         DialogScript pick({DialogAnswer::FileChosen(file)});
         D().Menu("mnuFileMultiSub", 0).Click();
     }
+    // File > Multi-Item Icon File > Reposition on `file`: Ref 1 moved down.
+    void ManagerMoveFirstDown(const std::string& file) {
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            pix::test::FormDriver md(m, false);
+            m.lisReposition.SetListIndex(0);
+            md.Click("cmdShift(1)");
+            md.Click("cmdRepositionProceed");
+            if (f.IsLoaded()) f.Unload();
+        });
+        DialogScript pick({DialogAnswer::FileChosen(file)});
+        D().Menu("mnuFileMultiSub", 1).Click();
+    }
+    // File > Save Multi-Icon Replace: the icon on view in place of Ref 2
+    // (the one item of its size and depth, which the list offers).
+    void ReplaceSecond() {
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            for (int i = 0; i < m.cboReplace.ListCount(); ++i)
+                if (m.cboReplace.List(i).find('2') != std::string::npos) m.cboReplace.SetListIndex(i);
+            m.cmdSaveReplace.PerformClick();
+            if (f.IsLoaded()) f.Unload();
+        });
+        D().Menu("mnuFileSub", 9).Click();
+    }
+    // File > Save Multi-Icon Add To on `file`: the icon on view as Ref 1.
+    void AddToFirst(const std::string& file) {
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            m.cboAddToPosition.SetListIndex(0);
+            m.cmdSaveAdd[0].PerformClick();
+            if (f.IsLoaded()) f.Unload();
+        });
+        DialogScript files({DialogAnswer::FileChosen(file)});
+        D().Menu("mnuFileSub", 10).Click();
+    }
     // The multi-item manager of the two-item file: its 32 x 32 item saved.
     void ManagerSave(const std::string& target) {
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -362,6 +398,39 @@ TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
     const pix::Bytes second = testtools::ReadBytes(three_);
     appended.insert(appended.end(), second.begin(), second.end());
     const auto& library = extract_fixture::Get();
+    // The three icons with 1 MiB no item holds between items 2 and 3.
+    pix::Bytes between = testtools::ReadBytes(three_);
+    {
+        const uint32_t third = pix::ReadLE32(between.data() + 6 + 32 + 12);
+        pix::WriteLE32(between.data() + 6 + 32 + 12, third + (1u << 20));
+        between.insert(between.begin() + third, size_t{1} << 20, uint8_t{0x5a});
+    }
+    // A 32 x 32 icon of 24 bits, which the three icons do not hold: what Add To adds.
+    const std::string many24 = (dir_ / "many24.ico").string();
+    ASSERT_TRUE(fixtures20::IcoCreate(many24, "-b 24 " + Q(Png(32, 32, "many"))));
+    const auto onView24 = [&many24](ReplaceQuestionRoads& t, const std::string&) {
+        t.Show(0);
+        t.Open(many24);
+    };
+    const std::string kBetween = "Between its items the file holds 1,048,576 bytes more; written over, they are lost.";
+    // Container 1 holds item 2 (32 x 32) of the file: what Replacement writes.
+    const auto holdSecond = [](ReplaceQuestionRoads& t, const std::string& p) {
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
+            m.cboContainerRef.SetListIndex(0);
+            m.cmdLoad[1].PerformClick();
+            if (f.IsLoaded()) f.Unload();
+        });
+        t.Show(0);
+        t.Open(p);
+        ASSERT_EQ(t.W().Workspace().Record(0).FileSpec, p);
+        // Drawn on: equal to no item of the file.
+        t.D().Click("imgTool(0)");
+        const int z = gZoomFactor;
+        t.D().Stroke("picDisp", {{5 * z + z / 2, 5 * z + z / 2}});
+    };
 
     struct Case {
         const char* name;
@@ -485,6 +554,17 @@ TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
          {"The file holds 3 icons; written over, it keeps 2 of them and loses item 1.",
           "Container 2 holds item 1 of this file."},
          items(2)},
+        // Bytes between items, which a rewrite from the items drops.
+        {"the manager's Delete, 1 MiB between items", (dir_ / "user" / "between1.ico").string(), "between", {},
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.ManagerRemoveFirst(p); },
+         {"it keeps 2 of them and loses item 1.", kBetween}, items(2)},
+        {"the manager's Reposition, 1 MiB between items", (dir_ / "user" / "between2.ico").string(), "between", {},
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.ManagerMoveFirstDown(p); }, {kBetween}, items(3)},
+        {"Replacement of item 2, 1 MiB between items", (dir_ / "user" / "between3.ico").string(), "between",
+         holdSecond, [](ReplaceQuestionRoads& t, const std::string&) { t.ReplaceSecond(); },
+         {"it keeps 2 of them and loses item 2.", kBetween}, items(3)},
+        {"Add To, 1 MiB between items", (dir_ / "user" / "between4.ico").string(), "between", onView24,
+         [](ReplaceQuestionRoads& t, const std::string& p) { t.AddToFirst(p); }, {kBetween}, items(4)},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -499,6 +579,7 @@ TEST_F(ReplaceQuestionRoads, TheQuestionSaysWhatIsLostOnEveryRoad) {
             Open(pal8_);
             fs::remove(c.file);
             if (c.from.empty()) ASSERT_TRUE(testtools::WriteBytes(c.file, appended));
+            else if (c.from == "between") ASSERT_TRUE(testtools::WriteBytes(c.file, between));
             else fs::copy_file(c.from, c.file);
             if (c.prepare) c.prepare(*this, c.file);
             const pix::Bytes before = testtools::ReadBytes(c.file);

@@ -12,6 +12,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
 #include "editor/model/unsaved_work.h"
+#include "iconfile/ico_pictures.h"
 #include "platform/fileio.h"
 #include "support/ico_fixtures.h"
 #include "support/stuck_file.h"
@@ -265,6 +266,78 @@ TEST_F(KeptFileTest, EveryByteTheIconIsDrawnFromIsKept) {
         }
         EXPECT_EQ(ReadKeptFile(path, *r.Kept).now, c.now);
         EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), c.now == KeptFileNow::Rewritten);
+    }
+}
+
+// An item is drawn from what its header lays out whatever the fields the
+// decoders do not look at say (a compression, a count of colours used, a
+// size field), and a cursor the cursor loader reads at its entry's size
+// (32 x 32 or 48 x 48) from the rows that size lays out: another program's
+// rewrite of a byte there is a rewrite of the icon, found by "saved".
+TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
+    const std::string path = (dir_ / "fields.ico").string();
+    const pix::Bytes one = Made("-b 1 " + Q(Png(32, 32, "two")));  // 304 bytes at 22
+    const pix::Bytes pal = Made("-b 8 " + Q(Png(32, 32, "pal")));   // 2,216 bytes at 22
+    const fs::path small = dir_ / "small.cur";
+    ASSERT_TRUE(IcoCreate(small, "--cursor -b 1 " + Q(Png(16, 16, "two"))));
+    const pix::Bytes cursor16 = testtools::ReadBytes(small.string());  // 176 bytes at 22
+    const fs::path whole = dir_ / "whole.cur";
+    ASSERT_TRUE(IcoCreate(whole, "--cursor -b 1 " + Q(Png(32, 32, "two"))));
+    const pix::Bytes cursor32 = testtools::ReadBytes(whole.string());
+    const auto with = [](pix::Bytes b, const std::function<void(pix::Bytes&)>& change) {
+        change(b);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        pix::Bytes file;
+        bool cursor;  // read as the cursor loader reads a cursor handed back
+        size_t at;    // the byte another program writes, from the item's start
+    } cases[] = {
+        {"bit-field compression, a size field of its header alone",
+         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 16, 3), pix::WriteLE32(b.data() + 14, 40); }),
+         false, 100},
+        {"run-length compression, a size field of its header alone",
+         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 16, 1), pix::WriteLE32(b.data() + 14, 40); }),
+         false, 250},
+        {"16 colours used of 8 bits, a size field as if its table held 16",
+         with(pal, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 32, 16), pix::WriteLE32(b.data() + 14, 2216 - 960); }),
+         false, 2215},
+        {"a 32 x 32 cursor entry over a 16 x 16 bitmap",
+         with(cursor16,
+              [](pix::Bytes& b) {
+                  b[6] = b[7] = 32;
+                  b.resize(22 + 304, 0x0F);
+              }),
+         true, 250},
+        {"a top-down cursor, a size field of its header alone",
+         with(cursor32, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 8, static_cast<uint32_t>(-64)), pix::WriteLE32(b.data() + 14, 40); }),
+         true, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pix::WriteFileAtomic(path, c.file));
+        LoadedIcon opened;
+        ASSERT_TRUE((c.cursor ? DecodeCursorFile(path, false, opened)
+                              : DecodePlannedIcon(PlanIconOpen(path, false, false, 1), opened))
+                        .ok());
+        ContainerRecord& r = opened.record;
+        ASSERT_TRUE(r.Kept);
+        EXPECT_EQ(CheckKeptFile(path, *r.Kept).now, KeptFileNow::Same);
+        {
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(static_cast<std::streamoff>(22 + c.at));
+            f.put(static_cast<char>(~c.file[22 + c.at]));
+        }
+        // The decoder draws other pixels from the file now.
+        LoadedIcon again;
+        ASSERT_TRUE((c.cursor ? DecodeCursorFile(path, false, again)
+                              : DecodePlannedIcon(PlanIconOpen(path, false, false, 1), again))
+                        .ok());
+        EXPECT_TRUE(ico::ReadPicture(again.image).px != ico::ReadPicture(opened.image).px ||
+                    ico::ReadPicture(again.mask).px != ico::ReadPicture(opened.mask).px);
+        EXPECT_EQ(ReadKeptFile(path, *r.Kept).now, KeptFileNow::Rewritten);
+        EXPECT_TRUE(static_cast<bool>(UnsavedWorkOf(r)));
     }
 }
 
