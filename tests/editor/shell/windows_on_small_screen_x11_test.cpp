@@ -108,8 +108,7 @@ std::string OffTheScreen(QWidget* window) {
     const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
     std::optional<Frame> f;
     if (!WaitOnDisplay(
-            [&] { return window->windowHandle() && window->windowHandle()->isExposed() && FrameOnScreen(id, frameless); },
-            8000))
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed() && FrameOnScreen(id, frameless); }))
         return std::string("was never framed on the screen") + (window->isVisible() ? " (shown" : " (hidden") +
                (window->windowHandle() && window->windowHandle()->isExposed() ? ", exposed)" : ")");
     // The manager may still move it into its place.
