@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "platform/load_guard.h"
 
 namespace pix::png {
 
@@ -173,6 +174,8 @@ pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& wi
     std::vector<uint8_t> out(r.stride * r.height);
     r.rows = out.data();
     for (size_t at = headerEnd; at < n && !r.done;) {
+        // A load that is stopped (Cancel) stops here too.
+        if (pix::LoadStopped()) return pix::Fail("decoding stopped");
         const size_t slice = std::min(kSlice, n - at);
         // A failure after the last row (a damaged chunk behind the picture)
         // costs nothing of the picture.

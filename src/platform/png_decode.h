@@ -29,7 +29,8 @@ pix::Status ReadPngSize(const uint8_t* p, size_t n, int32_t& width, int32_t& hei
 // Decodes the picture of the stream p[0..n): width x height pixels of
 // B, G, R, A (straight alpha), top row first. A picture of more than
 // `maxPixels` is refused before anything is allocated for it; a stream
-// whose data ends before the picture's last row is refused.
+// whose data ends before the picture's last row is refused. On the thread
+// of a load (platform/load_guard.h) a stop of the load stops the decoding.
 pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& width, int32_t& height,
                       std::vector<uint8_t>& bgra);
 
