@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -50,6 +53,37 @@ inline std::string XTool(const char* tool, WId window, const QStringList& more =
     p.start(tool, args + more);
     if (!p.waitForFinished(kDisplayAnswerNetMs)) return "";
     return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+}
+
+// The number after `label` in a tool's text (-1 when the label is missing).
+inline int XToolField(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// The window's frame on the root window, title bar and borders included,
+// from the server and the window manager (not from Qt's own idea of it,
+// which Qt may have asked for before the manager framed the window and
+// not again). None until the manager has framed the window (its frame
+// extents are on it), unless it is `frameless`.
+struct XFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+inline std::optional<XFrame> FrameOnScreen(WId id, bool frameless = false) {
+    const std::string info = XTool("xwininfo", id);
+    const int x = XToolField(info, "Absolute upper-left X:"), y = XToolField(info, "Absolute upper-left Y:");
+    const int w = XToolField(info, "Width:"), h = XToolField(info, "Height:");
+    if (w <= 0 || h <= 0) return std::nullopt;
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const std::string extents = XTool("xprop", id, {"_NET_FRAME_EXTENTS"});
+    int l = 0, r = 0, t = 0, b = 0;
+    const size_t eq = extents.find('=');
+    if ((eq == std::string::npos || std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &l, &r, &t, &b) != 4) &&
+        !frameless)
+        return std::nullopt;
+    return XFrame{x - l, y - t, x + w + r, y + h + b};
 }
 
 // Lets events run until `done` answers true, or `ms` milliseconds pass.
