@@ -20,10 +20,10 @@ namespace pix::editor {
 
 namespace {
 
-// The safety net of a page's reading (each picture's decoding is bounded by
-// its readers' own budgets); what the reads and pictures may hold at once.
+// The safety net of a page's reading: each picture's decoding is bounded by
+// its readers' own budgets (the file's bytes, its pixels), which take the
+// place of the load's memory and work budgets.
 constexpr std::chrono::milliseconds kPageTime{60000};
-constexpr int64_t kPageMemory = int64_t{4} << 30;
 
 std::string Named(const std::string& path, const std::string& why) {
     return "the picture " + pix::ShownPath(path) + " that the launcher names " + why;
@@ -235,7 +235,7 @@ std::vector<LauncherPicture> ReadLauncherPictures(const std::vector<std::string>
         }
     };
     {
-        pix::LoadJob job(kPageTime, kPageMemory, INT64_MAX, work);
+        pix::LoadJob job(kPageTime, INT64_MAX, INT64_MAX, work);
         pix::WaitForLoad(job, "Reading the pictures the launchers name");
     }
     for (size_t i = 0; i < paths.size(); ++i) out[i] = drawn[fileOf[paths[i]]];
