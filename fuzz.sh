@@ -11,7 +11,11 @@
 # on a timeout or on the memory limit is run again alone (three times); when
 # it then passes, the stop is named in the log as the machine's, the input
 # is kept in findings/<target>-machine/, and the target runs on for the rest
-# of its time. The targets' scratch files live in one folder of this run,
+# of its time. A run's timeout reads the wall clock, which a busy machine
+# stretches; the input run again is judged by the processor time it takes
+# itself (fuzz_<target>_replay, fuzz/replay_main.cpp), against the same
+# bound. Only an input that works for nothing without end (a wait that
+# never comes back) meets the far wall-clock net of the run again. The targets' scratch files live in one folder of this run,
 # removed however the run ends (a timeout, a crash, Ctrl+C).
 #
 # Sanitizer options: ASan keeps a small quarantine of freed memory (16 MB
@@ -76,12 +80,22 @@ trap 'exit 130' INT TERM HUP
 # killer kills) is not given the input of an earlier part, moved away since.
 artifact_of() { tail -c +"$(($2 + 1))" "$1" | sed -n 's/.*Test unit written to \(.*\)$/\1/p' | tail -n 1; }
 
-# True when the input runs alone within the target's bounds, three times.
+# The wall-clock net of an input run again alone, in seconds.
+replay_net=600
+
+# True when the input runs alone within the target's bounds, three times: a
+# stop on time ($3 = timeout) judged by the input's own processor time, a
+# stop on memory by the run's memory limits.
 passes_alone() {
-  local t="$1" input="$2" i
+  local t="$1" input="$2" kind="$3" i
   for i in 1 2 3; do
-    "$bdir/fuzz/$t" -timeout="${timeout[$t]}" -rss_limit_mb=2048 -malloc_limit_mb=1024 "$input" \
-      >>"$bdir/findings/$t.replay.log" 2>&1 || return 1
+    if [ "$kind" = timeout ]; then
+      timeout -k 10 "$replay_net" "$bdir/fuzz/${t}_replay" -cpu_limit="${timeout[$t]}" "$input" \
+        >>"$bdir/findings/$t.replay.log" 2>&1 || return 1
+    else
+      "$bdir/fuzz/$t" -timeout="$replay_net" -rss_limit_mb=2048 -malloc_limit_mb=1024 "$input" \
+        >>"$bdir/findings/$t.replay.log" 2>&1 || return 1
+    fi
   done
 }
 
@@ -89,7 +103,7 @@ passes_alone() {
 # file findings/<target>.result) and ends with 1 on a finding.
 run_target() {
   local t="$1" corpus="$bdir/corpus/$1" log="$bdir/findings/$1.log" result="$bdir/findings/$1.result"
-  local seeds=() left="$secs" start rc art part=0 from
+  local seeds=() left="$secs" start rc art stop part=0 from
   mkdir -p "$corpus"
   [ -d "$here/fuzz/corpus/$t" ] && seeds+=("$here/fuzz/corpus/$t")
   : >"$log"
@@ -106,9 +120,10 @@ run_target() {
     ((rc == 0)) && break
     art="$(artifact_of "$log" "$from")"
     # The kind of stop is the start of the name after the target's prefix.
-    case "${art#"$bdir/findings/$t-"}" in
+    stop="${art#"$bdir/findings/$t-"}"
+    case "$stop" in
       timeout-* | oom-*)
-        if passes_alone "$t" "$art"; then
+        if passes_alone "$t" "$art" "${stop%%-*}"; then
           mkdir -p "$bdir/findings/$t-machine"
           mv -f "$art" "$bdir/findings/$t-machine/"
           echo "== not a finding: $(basename "$art") stopped the run at load $(cut -d' ' -f1-3 /proc/loadavg) and runs alone within the bounds" >>"$log"

@@ -14,9 +14,12 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
+#include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/qt/qt_services.h"
+#include "process_figures.h"
+#include "support/inflating_png.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +91,34 @@ void BM_BridgeDecodeToDIB(benchmark::State& state, pix::codec::Format format) {
         benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The open of an icon of 2 MB whose one item, a 256 x 256 PNG stream,
+// inflates to 2 GB: the icon reader every icon road uses, every item
+// decoded, from the file's bytes. The peak of the resident memory during
+// the opens is reported too (peak_MB).
+void BM_InflatingPngIconOpen(benchmark::State& state) {
+    static const std::string path = [] {
+        const std::string p = (HereDir() / "inflating_2gb.ico").string();
+        if (pix::FileSizeOf(p) <= 0) {
+            const std::vector<uint8_t> icon = inflating::IconOf(inflating::Png(256, 256, uint64_t{2} << 30), 256, 256);
+            std::ofstream(p, std::ios::binary)
+                .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+        }
+        return p;
+    }();
+    benchtools::ResetPeakMemory();
+    for (auto _ : state) {
+        pix::Bytes bytes;
+        if (!pix::ReadWholeFile(path, bytes)) state.SkipWithError("cannot read the icon");
+        const ico::OpenResult opened = ico::OpenIconImage(bytes, ico::OpenOptions{});
+        if (!opened.ok || opened.images.size() != 1 || opened.images[0].Skipped || opened.images[0].width != 256)
+            state.SkipWithError("the icon did not open");
+        benchmark::DoNotOptimize(opened.images.data());
+    }
+    state.counters["peak_MB"] = double(benchtools::StatusKb("VmHWM:")) / 1024.0;
+    state.counters["file_MB"] = double(pix::FileSizeOf(path)) / (1 << 20);
+}
+
+BENCHMARK(BM_InflatingPngIconOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EngineDecode, png_rgba_3mp, pix::codec::Format::Png)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EngineDecode, jpeg_3mp, pix::codec::Format::Jpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BridgeDecodeToDIB, png_rgba_3mp, pix::codec::Format::Png)->Unit(benchmark::kMillisecond);

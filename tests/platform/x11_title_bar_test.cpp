@@ -136,5 +136,5 @@ TEST(FormTitleBarOnX, MinimisingADialogMinimisesItsOwner) {
     }));
     dialog.widget()->showMinimized();
     ASSERT_TRUE(WaitOnDisplay([&] { return Iconic(id); }));
-    EXPECT_TRUE(WaitOnDisplay([&] { return Iconic(ownerId); }, 3000));
+    EXPECT_TRUE(WaitOnDisplay([&] { return Iconic(ownerId); }));
 }

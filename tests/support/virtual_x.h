@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -32,6 +35,12 @@ namespace testtools {
 // Whether this is the copy that runs on the virtual display (Qt on X).
 inline bool OnVirtualDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// How long a wait on the server or its window manager lasts at most: a
+// net far beyond any answer (they answer in their own time, and a busy
+// machine makes that time long), so that only an answer that never comes
+// fails, never a slow one.
+inline constexpr int kDisplayAnswerNetMs = 60000;
+
 // What a tool of the X server (xprop, xwininfo) prints about a window, or
 // about the root window for 0; "" when it does not answer.
 inline std::string XTool(const char* tool, WId window, const QStringList& more = {}) {
@@ -42,13 +51,43 @@ inline std::string XTool(const char* tool, WId window, const QStringList& more =
     else
         args << "-root";
     p.start(tool, args + more);
-    if (!p.waitForFinished(5000)) return "";
+    if (!p.waitForFinished(kDisplayAnswerNetMs)) return "";
     return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
 }
 
-// Lets events run until `done` answers true or `ms` milliseconds pass (the
-// server and its window manager answer in their own time).
-inline bool WaitOnDisplay(const std::function<bool()>& done, int ms = 10000) {
+// The number after `label` in a tool's text (-1 when the label is missing).
+inline int XToolField(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// The window's frame on the root window, title bar and borders included,
+// from the server and the window manager (not from Qt's own idea of it,
+// which Qt may have asked for before the manager framed the window and
+// not again). None until the manager has framed the window (its frame
+// extents are on it), unless it is `frameless`.
+struct XFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+inline std::optional<XFrame> FrameOnScreen(WId id, bool frameless = false) {
+    const std::string info = XTool("xwininfo", id);
+    const int x = XToolField(info, "Absolute upper-left X:"), y = XToolField(info, "Absolute upper-left Y:");
+    const int w = XToolField(info, "Width:"), h = XToolField(info, "Height:");
+    if (w <= 0 || h <= 0) return std::nullopt;
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const std::string extents = XTool("xprop", id, {"_NET_FRAME_EXTENTS"});
+    int l = 0, r = 0, t = 0, b = 0;
+    const size_t eq = extents.find('=');
+    if ((eq == std::string::npos || std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &l, &r, &t, &b) != 4) &&
+        !frameless)
+        return std::nullopt;
+    return XFrame{x - l, y - t, x + w + r, y + h + b};
+}
+
+// Lets events run until `done` answers true, or `ms` milliseconds pass.
+inline bool WaitOnDisplay(const std::function<bool()>& done, int ms = kDisplayAnswerNetMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -82,7 +121,7 @@ public:
         std::string line;
         pollfd p{fds[0], POLLIN, 0};
         char c;
-        while (pid_ > 0 && poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+        while (pid_ > 0 && poll(&p, 1, kDisplayAnswerNetMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
         close(fds[0]);
         if (!line.empty()) display_ = ":" + line;
     }
@@ -117,8 +156,8 @@ inline bool RanAndPassed(const std::string& output) {
 }
 
 // Runs this test program again on `display` (Qt on X) with only the tests
-// `filter` names; answers its exit code (-1 when it did not end within two
-// minutes) and its output.
+// `filter` names; answers its exit code (-1 when it did not end within five
+// minutes, room for several waits on the display) and its output.
 inline int RunCopyOnDisplay(const std::string& display, const std::string& filter, std::string& output) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -131,7 +170,7 @@ inline int RunCopyOnDisplay(const std::string& display, const std::string& filte
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + filter)});
-    const bool ended = child.waitForFinished(120000);
+    const bool ended = child.waitForFinished(300000);
     output = QString::fromLocal8Bit(child.readAll()).toStdString();
     return ended ? child.exitCode() : -1;
 }
@@ -161,7 +200,7 @@ inline bool RunCopyUnderWindowManager(const std::string& filter, std::string& wh
     wm.setStandardOutputFile(QProcess::nullDevice());
     wm.setStandardErrorFile(QProcess::nullDevice());
     wm.start("openbox", {});
-    if (!wm.waitForStarted(5000)) {
+    if (!wm.waitForStarted(kDisplayAnswerNetMs)) {
         why = "openbox could not be started";
         return false;
     }
@@ -169,11 +208,11 @@ inline bool RunCopyUnderWindowManager(const std::string& filter, std::string& wh
     QElapsedTimer t;
     t.start();
     bool ready = false;
-    while (!ready && t.elapsed() < 15000) {
+    while (!ready && t.elapsed() < kDisplayAnswerNetMs) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        p.waitForFinished(5000);
+        p.waitForFinished(kDisplayAnswerNetMs);
         ready = p.readAllStandardOutput().contains("window id");
         if (!ready) QThread::msleep(50);
     }

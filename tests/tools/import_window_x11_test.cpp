@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/basWyGlobals.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using testtools::FrameOnScreen;
 using testtools::OnVirtualDisplay;
 using testtools::WaitOnDisplay;
 
@@ -34,17 +36,23 @@ TEST(ImportWindowOnX, OpensAtItsOwnSizeInTheMiddleOfTheWorkArea) {
         pix::test::FormDriver d(form);
         QWidget* w = form.widget();
         ASSERT_NE(w, nullptr);
-        // The window manager frames the window a little after it shows.
-        ASSERT_TRUE(WaitOnDisplay([&] { return w->frameGeometry() != w->geometry(); }));
+        const WId id = w->winId();
+        // The window manager frames the window a little after it shows: its
+        // frame as the server has it (Qt's own may never learn of it).
+        std::optional<testtools::XFrame> frame;
+        ASSERT_TRUE(WaitOnDisplay([&] { return (frame = FrameOnScreen(id)).has_value(); }));
         // Its placement in the middle comes later still, the later the busier
         // the machine: wait for it (the checks below tell where it stands
         // when it never gets there).
-        const auto centred = [w] {
-            const QRect a = w->screen()->availableGeometry(), o = w->frameGeometry();
-            return std::abs(o.center().x() - a.center().x()) <= 2 && std::abs(o.center().y() - a.center().y()) <= 2;
+        const QRect area = w->screen()->availableGeometry();
+        const auto centred = [&] {
+            if (const auto now = FrameOnScreen(id)) frame = now;
+            const QRect o(frame->left, frame->top, frame->width(), frame->height());
+            return std::abs(o.center().x() - area.center().x()) <= 2 &&
+                   std::abs(o.center().y() - area.center().y()) <= 2;
         };
         WaitOnDisplay(centred);
-        const QRect area = w->screen()->availableGeometry(), outer = w->frameGeometry();
+        const QRect outer(frame->left, frame->top, frame->width(), frame->height());
         EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                           << outer.height();
         // Its own size (800 x 600), well short of the 1280 x 1024 screen.

@@ -254,9 +254,16 @@ void SetUpIconsListPages(int32_t lastIndex);
 void DrawIconsListPage();
 // The entry's icon, 32 pixels large or 16 small: the one its launcher
 // names, else its file type's; nothing when the theme has neither. When the
-// launcher's icon, or else the type's, is not to be had, `why` says so.
+// launcher's icon, or else the type's, is not to be had, `why` says so. A
+// picture the launcher names by path is read off the window's thread
+// (pix::editor::ReadLauncherPictures), unless `read` brings it read already.
 std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small,
-                                             std::string* why = nullptr);
+                                             std::string* why = nullptr,
+                                             const std::optional<pix::editor::LauncherPicture>* read = nullptr);
+// The pictures that the launchers of the `count` entries from `first` name
+// by path, at the large size, read all at once (none for an entry that
+// names no picture file).
+std::vector<std::optional<pix::editor::LauncherPicture>> ReadPageLauncherPictures(int first, int count);
 void HitTestIconsList(float x, float y);
 void HighlightIconsListCell();
 void EraseIconsListHighlight();

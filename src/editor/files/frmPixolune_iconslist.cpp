@@ -111,10 +111,18 @@ void frmPixolune::SetUpIconsListPages(int32_t lastIndex) {
 }
 
 std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEntry& entry, bool small,
-                                                          std::string* why) {
+                                                          std::string* why,
+                                                          const std::optional<ed::LauncherPicture>* read) {
     const int size = small ? 16 : 32;
     const std::string& path = entry.FileSpec;
     std::string missing;
+    if (ed::NamesPictureFile(entry.IconName)) {
+        // The picture file is read by the program's own readers, off this thread.
+        ed::LauncherPicture picture =
+            read && *read ? **read : std::move(ed::ReadLauncherPictures({entry.IconName}, size).front());
+        if (why) *why = picture.why;
+        return std::move(picture.picture);
+    }
     if (!entry.IconName.empty()) {
         if (auto icon = pix::shell::NamedIcon(entry.IconName, size)) return icon;
         // The launcher's own icon is gone: said, not stood in for by the
@@ -127,6 +135,22 @@ std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEnt
     if (!icon && !path.empty()) missing = pix::shell::FileTypeIconMissing(path);
     if (why) *why = missing;
     return icon;
+}
+
+std::vector<std::optional<ed::LauncherPicture>> frmPixolune::ReadPageLauncherPictures(int first, int count) {
+    std::vector<std::optional<ed::LauncherPicture>> out(static_cast<size_t>(std::max(count, 0)));
+    std::vector<std::string> named;
+    std::vector<size_t> at;
+    for (int k = 0; k < count && first + k < static_cast<int>(IconsListEntries.size()); ++k) {
+        const std::string& name = IconsListEntries[static_cast<size_t>(first + k)].IconName;
+        if (!ed::NamesPictureFile(name)) continue;
+        named.push_back(name);
+        at.push_back(static_cast<size_t>(k));
+    }
+    if (named.empty()) return out;
+    std::vector<ed::LauncherPicture> pictures = ed::ReadLauncherPictures(named, 32);
+    for (size_t i = 0; i < at.size(); ++i) out[at[i]] = std::move(pictures[i]);
+    return out;
 }
 
 void frmPixolune::DrawIconsListPage() {
@@ -156,6 +180,10 @@ void frmPixolune::DrawIconsListPage() {
 
     const int textHeight = list.TextHeight("X");
     const int last = static_cast<int>(IconsListEntries.size()) - 1;
+    // The pictures the page's launchers name, read at once off this thread.
+    const std::vector<std::optional<ed::LauncherPicture>> named =
+        IconsListKind == 2 ? ReadPageLauncherPictures(first, ed::kIconsListPageSize)
+                           : std::vector<std::optional<ed::LauncherPicture>>();
     for (int i = first; i <= last && i - first < ed::kIconsListPageSize; ++i) {
         if (IconsListPageCount > 0)
             basWyMain::DrawPercentBar(frame, bar,
@@ -175,7 +203,8 @@ void frmPixolune::DrawIconsListPage() {
             list.CurrentX = cell.captionX;
             list.CurrentY = cell.captionY;
             list.Print(ed::IconsListCaption(IconsListEntries[static_cast<size_t>(i)].FileSpec));
-            icon = GetShellIcon(IconsListEntries[static_cast<size_t>(i)], false, &missing);
+            icon = GetShellIcon(IconsListEntries[static_cast<size_t>(i)], false, &missing,
+                                &named[static_cast<size_t>(k)]);
         }
         const bool accepted = icon && icon->width == icon->height &&
                               (icon->width == 32 || (IconsListKind == 1 && icon->width == 16));

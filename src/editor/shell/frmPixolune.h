@@ -24,6 +24,7 @@
 #include "editor/files/icon_save.h"
 #include "platform/fileio.h"
 #include "editor/files/icons_list.h"
+#include "editor/files/launcher_picture.h"
 #include "app/main_window_services.h"
 #include "editor/model/ContainerRecord.h"
 #include "editor/model/unsaved_work.h"

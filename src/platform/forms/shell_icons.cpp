@@ -1,20 +1,15 @@
 #include "platform/forms/shell_icons.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPixmap>
 
 #include <cstring>
-#include <deque>
-#include <map>
 
 #include "platform/forms/qt_bridge.h"
-#include "platform/paths.h"
 
 namespace pix::shell {
 
@@ -51,57 +46,6 @@ std::optional<IconPicture> Render(const QIcon& icon, int size) {
     return PictureOf(pm.toImage());
 }
 
-// The pictures that launchers name by path, decoded at the size asked for
-// and kept: a launcher may name a picture of thousands of pixels a side,
-// and a list draws its page again and again. A changed file (time or
-// length) is decoded again.
-class PictureFileCache {
-public:
-    std::optional<IconPicture> Get(const QString& path, int size) {
-        const QFileInfo info(path);
-        if (!info.isFile() || size <= 0) return std::nullopt;
-        const QString key = path + '\n' + QString::number(size) + '\n' +
-                            QString::number(info.lastModified().toMSecsSinceEpoch()) + '\n' +
-                            QString::number(info.size());
-        if (auto it = entries_.find(key); it != entries_.end()) return it->second;
-        std::optional<IconPicture> picture = Decode(path, size);
-        if (order_.size() >= kMostEntries) {
-            entries_.erase(order_.front());
-            order_.pop_front();
-        }
-        entries_.emplace(key, picture);
-        order_.push_back(key);
-        return picture;
-    }
-
-private:
-    static constexpr size_t kMostEntries = 512;
-
-    static std::optional<IconPicture> Decode(const QString& path, int size) {
-        QImageReader reader(path);
-        // A file of several pictures (an icon file) offers the one nearest
-        // the size through the icon engine.
-        if (reader.imageCount() > 1) return Render(QIcon(path), size);
-        const QSize full = reader.size();
-        // Only ever made smaller, never larger, as the icon engine does.
-        if (full.isValid() && (full.width() > size || full.height() > size))
-            reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-        return PictureOf(reader.read());
-    }
-
-    std::map<QString, std::optional<IconPicture>> entries_;
-    std::deque<QString> order_;
-};
-
-PictureFileCache& PictureFiles() {
-    static PictureFileCache cache;
-    return cache;
-}
-
-}  // namespace
-
-namespace {
-
 // A file's type by its name; a folder is of the folder type whatever its name.
 QMimeType TypeOfFile(const std::string& path) {
     static const QMimeDatabase db;
@@ -121,17 +65,14 @@ std::optional<IconPicture> FileTypeIcon(const std::string& path, int size) {
 }
 
 std::optional<IconPicture> NamedIcon(const std::string& name, int size) {
-    if (name.empty()) return std::nullopt;
-    const QString n = forms::ToQ(name);
-    if (n.startsWith('/')) return PictureFiles().Get(n, size);
-    return Render(QIcon::fromTheme(n), size);
+    // A path names a picture file, which the program reads itself.
+    if (name.empty() || name[0] == '/') return std::nullopt;
+    return Render(QIcon::fromTheme(forms::ToQ(name)), size);
 }
 
 std::string NamedIconMissing(const std::string& name) {
-    if (name.empty()) return "";
+    if (name.empty() || name[0] == '/') return "";
     const QString n = forms::ToQ(name);
-    if (n.startsWith('/'))
-        return PictureFiles().Get(n, 32) ? "" : "the picture " + pix::ShownPath(name) + " that the launcher names cannot be read";
     if (QIcon::hasThemeIcon(n)) return "";
     return "the icon \"" + name + "\" that the launcher names is not in the icon theme \"" +
            forms::FromQ(QIcon::themeName()) + "\"";

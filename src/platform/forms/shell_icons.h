@@ -20,12 +20,13 @@ using pix::IconPicture;
 // may come out smaller when the theme has no larger one); nothing when the
 // theme has none for the type.
 std::optional<IconPicture> FileTypeIcon(const std::string& path, int size);
-// The icon a launcher names: an absolute picture path or a theme name.
+// The icon of the theme a launcher names; nothing for an absolute path
+// (a picture file, which the program reads with its own readers).
 std::optional<IconPicture> NamedIcon(const std::string& name, int size);
 
 // Why NamedIcon(name, ...) has no picture, in words for the user ("" when
-// it has one or the name is empty): the picture a path names cannot be
-// read, or the theme in use has no icon of that name.
+// it has one, or the name is empty or a path): the theme in use has no
+// icon of that name.
 std::string NamedIconMissing(const std::string& name);
 // Why FileTypeIcon(path, ...) has no picture, in words for the user.
 std::string FileTypeIconMissing(const std::string& path);

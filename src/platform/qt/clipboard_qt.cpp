@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <cstring>
 
+#include "platform/imagecodec.h"
+#include "platform/png_decode.h"
 #include "platform/qt/imagecodec_qt.h"
 
 namespace pix::clipboard::qt {
@@ -96,6 +98,10 @@ bool ImageSize(int32_t& width, int32_t& height) {
         return true;
     }
     if (!FitsPlugins(bytes)) return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (pix::png::IsPngStream(p, static_cast<size_t>(bytes.size())))
+        return pix::png::ReadPngSize(p, static_cast<size_t>(bytes.size()), width, height).ok() && width > 0 &&
+               height > 0;
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf, format);
@@ -114,6 +120,20 @@ bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
     QImage img;
     if (!bytes.isEmpty()) {
         if (!FitsPlugins(bytes)) return false;
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+        if (pix::png::IsPngStream(p, static_cast<size_t>(bytes.size()))) {
+            // Another program's PNG is read as every PNG is: by the program's
+            // own reader, whose work ends at the picture's last row.
+            pix::codec::Picture pic;
+            if (!pix::codec::DecodeBytes(std::vector<uint8_t>(p, p + bytes.size()), 0, pic) || pic.empty())
+                return false;
+            // Its colours as they are, without their alpha.
+            width = pic.width;
+            height = pic.height;
+            bgra = std::move(pic.bgra);
+            for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 0;
+            return true;
+        }
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         QImageReader reader(&buf, format);

@@ -21,6 +21,7 @@
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/jpeg_header.h"
+#include "platform/png_decode.h"
 
 namespace pix::codec::qt {
 
@@ -163,6 +164,10 @@ public:
 
     // Why the bytes are not handed to the plug-ins at all ("" when they are).
     const std::string& refused() const { return refused_; }
+    // A PNG stream: decoded by the program's own PNG reader, never by a plug-in.
+    bool png() const { return format_ == "png"; }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data_.constData()); }
+    size_t size() const { return static_cast<size_t>(data_.size()); }
 
     std::unique_ptr<QImageReader> open() {
         auto reader = make(format_);
@@ -206,10 +211,23 @@ int CountFrames(Source& source) {
     return count > 0 ? count : 1;
 }
 
+// A PNG source through the program's PNG reader (platform/png_decode.h):
+// its work ends at the picture's last row.
+Status ReadPng(const Source& source, Picture& out, int64_t maxPixels) {
+    Picture pic;
+    PIX_TRY(pix::png::DecodePng(source.bytes(), source.size(), maxPixels, pic.width, pic.height, pic.bgra));
+    out = std::move(pic);
+    return Status{};
+}
+
 // Reads frame `frameIndex` of a source.
 Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels) {
     if (frameIndex < 0) return pix::Fail("bad frame index");
     if (!source.refused().empty()) return pix::Fail(source.refused());
+    if (source.png()) {
+        if (frameIndex > 0) return pix::Fail("frame index beyond the last frame");
+        return ReadPng(source, out, maxPixels);
+    }
     auto reader = source.open();
     if (!reader->canRead()) return pix::Fail("not a picture the image plug-ins can read");
     const QSize size = reader->size();
@@ -328,6 +346,7 @@ bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
     if (Blocked()) return false;
     Source source(path);
     if (!source.refused().empty()) return false;
+    if (source.png()) return pix::png::ReadPngSize(source.bytes(), source.size(), width, height).ok();
     auto opened = source.open();
     QImageReader& reader = *opened;
     if (!reader.canRead()) return false;
@@ -343,6 +362,23 @@ Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& o
     if (maxW < 1 || maxH < 1) return pix::Fail("bad preview size");
     Source source(path);
     if (!source.refused().empty()) return pix::Fail(source.refused());
+    if (source.png()) {
+        Picture whole;
+        PIX_TRY(ReadPng(source, whole, kMaxDecodePixels));
+        const QSize size(whole.width, whole.height);
+        QSize fit = size.boundedTo(QSize(maxW, maxH)) == size ? size : size.scaled(maxW, maxH, Qt::KeepAspectRatio);
+        fit = fit.expandedTo(QSize(1, 1));
+        if (fit == size) {
+            out = std::move(whole);
+            return Status{};
+        }
+        const QImage img = ToQImage(whole);
+        if (img.isNull()) return pix::Fail("out of memory");
+        FromQImage(img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                   out);
+        return Status{};
+    }
     auto opened = source.open();
     QImageReader& reader = *opened;
     if (!reader.canRead()) return pix::Fail("not a picture the image plug-ins can read");

@@ -356,7 +356,8 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     ASSERT_EQ(w.GetIconsListLastIndex(), 3);
     const std::string reasons[] = {
         "the icon \"pixtest-not-in-theme\" that the launcher names is not in the icon theme \"" + theme_ + "\"",
-        "the picture " + gone + " that the launcher names cannot be read",
+        "the picture " + gone +
+            " that the launcher names cannot be read: cannot open the file: No such file or directory",
         "the icon theme \"" + theme_ + "\" has no icon for files of type application/octet-stream",
         "its icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels",
     };

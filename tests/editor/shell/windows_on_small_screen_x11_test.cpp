@@ -76,30 +76,9 @@ using testtools::WaitOnDisplay;
 using testtools::WhenQtDialogUp;
 using testtools::XTool;
 
-int Field(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-}
-
-// The window's frame on the root window, title bar and borders included,
-// from the server and the window manager (not from Qt's own idea of it).
-struct Frame {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-std::optional<Frame> FrameOnScreen(WId id, bool frameless) {
-    const std::string info = XTool("xwininfo", id);
-    const int x = Field(info, "Absolute upper-left X:"), y = Field(info, "Absolute upper-left Y:");
-    const int w = Field(info, "Width:"), h = Field(info, "Height:");
-    if (w <= 0 || h <= 0) return std::nullopt;
-    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-    const std::string extents = XTool("xprop", id, {"_NET_FRAME_EXTENTS"});
-    int l = 0, r = 0, t = 0, b = 0;
-    const size_t eq = extents.find('=');
-    if ((eq == std::string::npos || std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &l, &r, &t, &b) != 4) &&
-        !frameless)
-        return std::nullopt;
-    return Frame{x - l, y - t, x + w + r, y + h + b};
-}
+using testtools::FrameOnScreen;
+using Frame = testtools::XFrame;
+int Field(const std::string& text, const std::string& label) { return testtools::XToolField(text, label); }
 
 // Waits until the window manager has framed the window and it stays put,
 // then says where it runs off the screen ("" when it fits).
@@ -108,8 +87,7 @@ std::string OffTheScreen(QWidget* window) {
     const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
     std::optional<Frame> f;
     if (!WaitOnDisplay(
-            [&] { return window->windowHandle() && window->windowHandle()->isExposed() && FrameOnScreen(id, frameless); },
-            8000))
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed() && FrameOnScreen(id, frameless); }))
         return std::string("was never framed on the screen") + (window->isVisible() ? " (shown" : " (hidden") +
                (window->windowHandle() && window->windowHandle()->isExposed() ? ", exposed)" : ")");
     // The manager may still move it into its place.

@@ -1,0 +1,245 @@
+#include "editor/files/launcher_picture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
+#include "platform/answer_within.h"
+#include "platform/fileio.h"
+#include "platform/fingerprint.h"
+#include "platform/imagecodec.h"
+#include "platform/load_guard.h"
+#include "platform/paths.h"
+
+namespace pix::editor {
+
+namespace {
+
+// The safety net of a page's reading: each picture's decoding is bounded by
+// its readers' own budgets (the file's bytes, its pixels), which take the
+// place of the load's memory and work budgets.
+constexpr std::chrono::milliseconds kPageTime{60000};
+
+std::string Named(const std::string& path, const std::string& why) {
+    return "the picture " + pix::ShownPath(path) + " that the launcher names " + why;
+}
+
+// A reader's reason about `path` said of "the file", the path being named
+// before it already.
+std::string InOwnWords(std::string reason, const std::string& path) {
+    const std::string shown = pix::ShownPath(path);
+    for (size_t at = reason.find(shown); at != std::string::npos; at = reason.find(shown, at))
+        reason.replace(at, shown.size(), "the file");
+    return reason;
+}
+
+bool IsIconOrCursorFile(const pix::Bytes& b) {
+    return b.size() >= ico::kDirSize && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0;
+}
+
+// The item to show in a cell of `size`: that size, else the smallest larger
+// one, else the largest; of items alike, the deepest.
+int NearestItem(const std::vector<ico::EntryInfo>& items, int size) {
+    int best = -1;
+    auto rank = [size](const ico::EntryInfo& e) {
+        const int side = std::max(e.width, e.height);
+        // 0 the size itself, 1 larger (the smaller the better), 2 smaller (the larger the better).
+        const int kind = side == size ? 0 : side > size ? 1 : 2;
+        return std::tuple(kind, kind == 1 ? side : -side, -static_cast<int>(e.bpp));
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].skipped || items[i].width < 1 || items[i].height < 1) continue;
+        if (best < 0 || rank(items[i]) < rank(items[static_cast<size_t>(best)])) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+// An icon or cursor file's item nearest the size, its pixels straight B, G,
+// R, A top row first: alpha where the item has some, else its mask.
+pix::Result<IconPicture> IconFileItem(const pix::Bytes& file, int size) {
+    std::vector<ico::EntryInfo> items;
+    uint64_t pixels = 0;
+    PIX_TRY(ico::InspectIconImage(file, true, items, pixels));
+    const int index = NearestItem(items, size);
+    if (index < 0) return pix::Fail("holds no item that can be drawn");
+    ico::OpenOptions options;
+    options.noAlphaEffectsForPNG = true;  // the colours as they are, beside their alpha
+    ico::ImageRecord rec;
+    PIX_TRY(ico::DecodeIconEntry(file, static_cast<size_t>(index), options, rec));
+    if (rec.Skipped) return pix::Fail(rec.skipReason);
+    const int32_t w = rec.width, h = rec.height;
+    bool alpha = rec.hasAlpha && rec.alpha.width() == w && rec.alpha.height() == h;
+    if (alpha) {
+        // An alpha of zero everywhere is no alpha: the mask says what is seen.
+        alpha = false;
+        for (int32_t y = 0; y < h && !alpha; ++y)
+            for (int32_t x = 0; x < w && !alpha; ++x) alpha = rec.alpha(x, y) != 0;
+    }
+    IconPicture out;
+    out.width = w;
+    out.height = h;
+    out.bgra.resize(static_cast<size_t>(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t from = static_cast<size_t>(h - 1 - y) * w * 4;  // records hold the bottom row first
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* ip = &rec.image[from + static_cast<size_t>(x) * 4];
+            const uint8_t* mp = &rec.mask[from + static_cast<size_t>(x) * 4];
+            uint8_t* o = &out.bgra[(static_cast<size_t>(y) * w + x) * 4];
+            o[0] = ip[0], o[1] = ip[1], o[2] = ip[2];
+            o[3] = alpha ? rec.alpha(x, y) : (mp[0] == 255 ? 0 : 255);
+        }
+    }
+    return out;
+}
+
+// Any other picture, through the image codec.
+pix::Result<IconPicture> OtherPicture(const pix::Bytes& bytes) {
+    pix::codec::Picture pic;
+    PIX_TRY(pix::codec::DecodeBytes(bytes, 0, pic, kMostLauncherPixels));
+    if (pic.empty()) return pix::Fail("holds an empty picture");
+    IconPicture out;
+    out.width = pic.width;
+    out.height = pic.height;
+    out.bgra = std::move(pic.bgra);
+    return out;
+}
+
+// Made smaller to fit `size` (the sides kept in proportion), never larger.
+pix::Result<IconPicture> FitTo(IconPicture in, int size) {
+    if (in.width <= size && in.height <= size) return in;
+    int32_t w = size, h = size;
+    if (in.width > in.height) h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * in.height / in.width));
+    if (in.height > in.width) w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * in.width / in.height));
+    pix::codec::Picture src;
+    src.width = in.width;
+    src.height = in.height;
+    src.bgra = std::move(in.bgra);
+    pix::codec::Picture small;
+    PIX_TRY(pix::codec::ResamplePremultiplied(src, w, h, true, small));
+    // Back to straight alpha.
+    for (size_t i = 0; i + 3 < small.bgra.size(); i += 4) {
+        uint8_t* p = &small.bgra[i];
+        if (p[3] == 0 || p[3] == 255) continue;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+    }
+    IconPicture out;
+    out.width = w;
+    out.height = h;
+    out.bgra = std::move(small.bgra);
+    return out;
+}
+
+// The pictures made of the files lately read, by what the file held and
+// the size they were made for: a list draws its page again and again, and
+// a launcher may name a picture of thousands of pixels a side. A file that
+// holds other bytes is decoded again.
+class MadePictures {
+public:
+    std::optional<LauncherPicture> Find(const std::string& path, const pix::FileFingerprint& held, int size) {
+        std::lock_guard lock(m_);
+        for (const Made& m : made_)
+            if (m.path == path && m.size == size && m.held == held) return m.picture;
+        return std::nullopt;
+    }
+    void Keep(const std::string& path, const pix::FileFingerprint& held, int size, const LauncherPicture& picture) {
+        std::lock_guard lock(m_);
+        if (made_.size() >= kMost) made_.pop_front();
+        made_.push_back({path, held, size, picture});
+    }
+
+private:
+    static constexpr size_t kMost = 512;
+    struct Made {
+        std::string path;
+        pix::FileFingerprint held;
+        int size = 0;
+        LauncherPicture picture;
+    };
+    std::mutex m_;
+    std::deque<Made> made_;
+};
+
+MadePictures& Lately() {
+    static MadePictures made;
+    return made;
+}
+
+}  // namespace
+
+LauncherPicture DecodeLauncherPicture(const std::string& path, const pix::Bytes& bytes, int size) {
+    LauncherPicture out;
+    if (size <= 0) return out;
+    pix::Result<IconPicture> picture =
+        IsIconOrCursorFile(bytes) ? IconFileItem(bytes, size) : OtherPicture(bytes);
+    if (picture) picture = FitTo(std::move(*picture), size);
+    if (picture)
+        out.picture = std::move(*picture);
+    else
+        out.why = Named(path, "cannot be drawn: " + picture.reason());
+    return out;
+}
+
+std::vector<LauncherPicture> ReadLauncherPictures(const std::vector<std::string>& paths, int size) {
+    std::vector<LauncherPicture> out(paths.size());
+    if (paths.empty()) return out;
+    // Each distinct file once.
+    std::vector<std::string> files;
+    std::map<std::string, size_t> fileOf;
+    for (const std::string& p : paths)
+        if (fileOf.emplace(p, files.size()).second) files.push_back(p);
+    std::vector<LauncherPicture> drawn(files.size());
+    const auto work = [&files, &drawn, size] {
+        struct Read {
+            bool read = false;
+            std::string why;
+            pix::Bytes bytes;
+        };
+        std::vector<pix::FileQuestion<Read>> questions;
+        for (const std::string& f : files)
+            questions.push_back({f, [f] {
+                                     Read r;
+                                     const pix::Status st = pix::ReadFileBytes(f, r.bytes, ico::kMaxIconFileBytes);
+                                     r.read = st.ok();
+                                     if (!st) r.why = st.reason();
+                                     return r;
+                                 }});
+        std::vector<pix::Known<Read>> answers = pix::AnswersWithin<Read>(std::move(questions));
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (pix::LoadStopped()) {
+                drawn[i].why = Named(files[i], "was not read: the reading was stopped");
+                continue;
+            }
+            if (!answers[i].IsKnown()) {
+                drawn[i].why = Named(files[i], "did not answer within a second");
+                continue;
+            }
+            Read& r = answers[i].Value();
+            if (!r.read) {
+                drawn[i].why = Named(files[i], "cannot be read: " + InOwnWords(r.why, files[i]));
+                continue;
+            }
+            const pix::FileFingerprint held = pix::FingerprintOf(r.bytes);
+            if (std::optional<LauncherPicture> made = Lately().Find(files[i], held, size)) {
+                drawn[i] = std::move(*made);
+            } else {
+                drawn[i] = DecodeLauncherPicture(files[i], r.bytes, size);
+                Lately().Keep(files[i], held, size, drawn[i]);
+            }
+            pix::Bytes().swap(r.bytes);
+            pix::ReportLoadProgress(i + 1, files.size());
+        }
+    };
+    {
+        pix::LoadJob job(kPageTime, INT64_MAX, INT64_MAX, work);
+        pix::WaitForLoad(job, "Reading the pictures the launchers name");
+    }
+    for (size_t i = 0; i < paths.size(); ++i) out[i] = drawn[fileOf[paths[i]]];
+    return out;
+}
+
+}  // namespace pix::editor
