@@ -26,16 +26,19 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, uint64_t length
     const size_t n = entries.size();
     spans.assign(n, {});
     // An item that starts beyond the end first, as the icon readers name it
-    // (they look at the start of every item before anything else).
+    // (they look at the start of every item before anything else). Only the
+    // item's own bytes count: one whose bytes all lie in the file is not
+    // beyond its end, however few they are and whatever follows them, so
+    // that a rewrite which moves it to the end of a file keeps it readable.
     for (size_t i = 0; i < n; ++i)
-        if (!pix::InRange(length, static_cast<uint32_t>(entries[i].dwImageOffset), 4))
+        if (static_cast<uint64_t>(static_cast<uint32_t>(entries[i].dwImageOffset)) >= length)
             return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
     for (size_t i = 0; i < n; ++i) {
         const int64_t size = entries[i].dwBytesInRes;
         const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
         if (size < 1) return pix::Fail("item " + ItemNumber(i) + " has no bytes");
         if (!pix::InRange(length, offset, static_cast<uint64_t>(size)))
-            return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
+            return pix::Fail("item " + ItemNumber(i) + " " + OutsideFileReason(entries[i], length));
         if (offset < dirEnd) return pix::Fail("item " + ItemNumber(i) + " overlaps the directory");
         spans[i] = {offset, offset + static_cast<uint64_t>(size)};
     }

@@ -448,8 +448,11 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
 
 std::string InvalidEntryReason(const pix::Bytes& file, const ICONDIRENTRY& e, size_t index) {
     const uint64_t at = static_cast<uint32_t>(e.dwImageOffset);
+    // An item that starts inside the file is not beyond its end, however
+    // few bytes it holds.
     return "item " + std::to_string(index + 1) +
-           (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image" : " lies beyond the end of the file");
+           (e.dwImageOffset >= 0 && at < file.size() ? " is neither a bitmap nor a PNG image"
+                                                     : " lies beyond the end of the file");
 }
 
 namespace {

@@ -361,7 +361,7 @@ TEST(MultiItemFile, DiscrepancyQuestion) {
         // The file first, as every box about a file names it.
         const std::string expected = p.string() + "\r\n\r\n" +
                                      "Discrepancy found in coded figure in icon directory entry.\r\n" +
-                                     "(Index 0   " + std::to_string(items[0].size()) + " coded as " +
+                                     "(Item 1   " + std::to_string(items[0].size()) + " coded as " +
                                      std::to_string(items[0].size() + 4) + ")\r\n\r\nProceed anyway?\r\n";
         EXPECT_EQ(script.shown()[0].prompt, expected);
         EXPECT_EQ(script.shown()[0].title, "Pixolune");
