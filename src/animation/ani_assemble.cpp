@@ -116,6 +116,11 @@ std::string RefusedCursorReason(const pix::Bytes& file) {
     if (reader.ValidCursor(file) == 0 && !reader.LastOpenError().empty())
         return pix::ReasonSentence(reader.LastOpenError());
     if (std::string why = FrameRefusal(file); !why.empty()) return why;
+    // A first cursor whose header is not all in the file.
+    if (const auto dir = ico::ReadDirectory(file); dir && !dir->entries.empty())
+        if (std::string why = ico::OutsideFileReason(dir->entries.front(), file.size(), ico::kInfoHeaderSize);
+            !why.empty())
+            return "Item 1 " + why + ".";
     return "No cursor of the file can be read.";
 }
 

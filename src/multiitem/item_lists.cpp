@@ -211,8 +211,10 @@ FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                 tail = "  [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab + size;
             out.lines.push_back({head + Two(a.headerBpp) + " BPP" + kTab + kind + kTab + tail, static_cast<int32_t>(i)});
         } else if (IsPng(item)) {
-            a.isPng = true;
-            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + size,
+            SetPngAttributes(item, a);
+            const std::string shown =
+                a.pngWidth > 0 ? Pad3(a.pngWidth) + " x " + Pad3(a.pngHeight) : size;  // its own picture's size
+            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + shown,
                                  static_cast<int32_t>(i)});
         } else {
             return FullLists{};
@@ -223,9 +225,13 @@ FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
 }
 
 void SizeFromLine(const std::string& line, int32_t& w, int32_t& h) {
-    const std::string last = line.size() >= 9 ? line.substr(line.size() - 9) : line;
-    w = static_cast<int32_t>(::vb::Val(::vb::Trim(last.substr(0, 3))));
-    h = static_cast<int32_t>(::vb::Val(::vb::Trim(last.size() >= 3 ? last.substr(last.size() - 3) : last)));
+    // The size ends the line: "... 256 x 256", " 16 x  16", "1000 x 1000".
+    const size_t x = line.rfind(" x ");
+    const size_t from = x == std::string::npos ? std::string::npos : line.find_last_of(" \t", x - 1);
+    const std::string left = x == std::string::npos ? "" : line.substr(from == std::string::npos ? 0 : from + 1, x - (from == std::string::npos ? 0 : from + 1));
+    const std::string right = x == std::string::npos ? "" : line.substr(x + 3);
+    w = static_cast<int32_t>(::vb::Val(::vb::Trim(left)));
+    h = static_cast<int32_t>(::vb::Val(::vb::Trim(right)));
     if (w == 0) w = 256;
     if (h == 0) h = 256;
 }
