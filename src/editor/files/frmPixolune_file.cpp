@@ -214,10 +214,15 @@ bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRe
         },
         panelRef);
     if (!loaded) {
-        // The multi-item file and its item first, then why.
+        // The multi-item file and its item first, then why. The reason was
+        // given of the one-item file handed back: its item 1 is the file's
+        // item picked, and is called by its own number.
+        std::string why = LastLoadReason;
+        const std::string number = "Item " + std::to_string(item + 1);
+        if (why.rfind("Item 1 ", 0) == 0 || why.rfind("Item 1.", 0) == 0) why = number + why.substr(6);
         if (!LoadStoppedAtQuestion)
             pix::MsgBox(pix::FileRefusal(file, "Failed to load selected item (item " + std::to_string(item + 1) + ").",
-                                         LastLoadReason),
+                                         why),
                         vbOKOnly);
         return false;
     }
