@@ -122,10 +122,6 @@ std::string LinesText(const std::vector<size_t>& numbers) {
 
 }  // namespace
 
-pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
-    return ReadJascPal(data, size, nullptr);
-}
-
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size, std::vector<std::string>* notes) {
     // Lines ended by CR LF, LF or CR, at most the header and 256 entries,
     // after a byte-order mark; blanks and tabs around each are dropped.
