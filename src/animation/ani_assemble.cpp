@@ -8,8 +8,10 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/ico_format.h"
+#include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/picturebox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
 
@@ -35,6 +37,21 @@ int32_t FieldValue(const std::vector<std::string>& f, size_t i) {
 }
 
 bool IsGroupSize(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
+
+// A cursor file read whole within the limit of a look, or why not.
+struct ReadAnswer {
+    pix::Status read;
+    pix::Bytes bytes;
+    std::string why;
+};
+
+// Why a cursor file could not be read whole (after its read failed).
+std::string ReadFailure(const std::string& path, const pix::Status& read) {
+    if (std::string why = pix::WhyNotReadable(path); !why.empty()) return why;
+    if (pix::FileSizeOf(path) > static_cast<int64_t>(ico::kMaxIconFileBytes))
+        return "it is larger than the " + std::to_string(ico::kMaxIconFileBytes >> 20) + " MB a cursor file may hold";
+    return read.reason();
+}
 
 }  // namespace
 
@@ -89,16 +106,35 @@ std::string RefusedCursorReason(const std::string& path) {
     // The file is read once, for the reader's check and for the frame's.
     pix::Bytes file;
     if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return pix::ReasonSentence("the file cannot be read");
+    return RefusedCursorReason(file);
+}
+
+std::string RefusedCursorReason(const pix::Bytes& file) {
+    if (file.empty()) return pix::ReasonSentence(pix::kEmptyFileReason);
     // The reader refuses a file of icons, and says so.
     clsWyICO reader;
     if (reader.ValidCursor(file) == 0 && !reader.LastOpenError().empty())
         return pix::ReasonSentence(reader.LastOpenError());
     if (std::string why = FrameRefusal(file); !why.empty()) return why;
+    // A first cursor whose header is not all in the file.
+    if (const auto dir = ico::ReadDirectory(file); dir && !dir->entries.empty())
+        if (std::string why = ico::OutsideFileReason(dir->entries.front(), file.size(), ico::kInfoHeaderSize);
+            !why.empty())
+            return "Item 1 " + why + ".";
     return "No cursor of the file can be read.";
 }
 
 std::string UnusableCursorReason(const std::string& path, const CursorFacts& c) {
     if (c.entryCount == 0) return RefusedCursorReason(path);
+    return UnusableFrameReason(c);
+}
+
+std::string UnusableCursorReason(const pix::Bytes& file, const CursorFacts& c) {
+    if (c.entryCount == 0) return RefusedCursorReason(file);
+    return UnusableFrameReason(c);
+}
+
+std::string UnusableFrameReason(const CursorFacts& c) {
     const int32_t b = c.bitCount;
     if (b != 1 && b != 4 && b != 8 && b != 24 && b != 32)
         return "The cursor has " + std::to_string(b) + " bits a pixel, which cannot be drawn.";
@@ -106,6 +142,20 @@ std::string UnusableCursorReason(const std::string& path, const CursorFacts& c) 
         return "The cursor is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
                "; the frames of an animated cursor are 32 x 32 or 48 x 48.";
     return "";
+}
+
+pix::Result<CursorFacts> ReadFrame(const pix::Bytes& file, pix::PictureBox& image, pix::PictureBox& mask) {
+    ICONDIR dir{};
+    std::vector<ICONDIRENTRY> entries;
+    const CursorFacts f = ParseCursorProbe(basICOaaa::ProbeCursorFile(file, dir, entries));
+    if (!IsUsableCursor(f)) return pix::Fail(UnusableCursorReason(file, f));
+    for (pix::PictureBox* p : {&image, &mask}) {
+        p->ClearPicture();
+        p->SetInnerSize(f.width, f.height);
+    }
+    if (const pix::Status drawn = basICOaaa::ReadCursorEntry(file, image, mask, dir, entries, 0, 1, 0, 0); !drawn)
+        return pix::Fail(drawn.reason());
+    return f;
 }
 
 std::string CursorSizeText(const CursorFacts& c) {
@@ -208,25 +258,47 @@ std::string CountRefusal(int32_t count, bool& information) {
     return "";
 }
 
-std::string ValidateEntries(const std::vector<std::string>& entries) {
-    if (entries.size() < 2) return "";
+namespace {
+
+// "Item 2: /path/b.cur" and the reason below, the way every refusal of
+// Create begins.
+std::string EntryRefusal(size_t index, const std::string& path, const std::string& what, const std::string& why) {
+    std::string text = "Item " + std::to_string(index + 1) + ": " + pix::ShownPath(path) + kCrLf + kCrLf + what;
+    if (!why.empty()) text += kCrLf + pix::ReasonSentence(why);
+    return text;
+}
+
+}  // namespace
+
+std::string ValidateFrames(const std::vector<std::string>& entries, const std::vector<pix::Bytes>& files) {
+    if (entries.size() < 2 || files.size() != entries.size()) return "";
+    pix::PictureBox image, mask;
     int32_t firstW = 0, firstH = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        const CursorFacts c = ProbeCursor(entries[i]);
-        if (c.entryCount == 0)
-            return "Item " + n + ": " + pix::ShownPath(entries[i]) + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
-                   UnusableCursorReason(entries[i], c);
-        if (!IsGroupSize(c.width, c.height)) return "Item " + n + kCrLf + kCrLf + "Size not of 32x32 or 48x48";
+        // The bytes the frame will be written from are the bytes checked,
+        // as Add checks a file: the cursor is read and drawn whole.
+        const pix::Result<CursorFacts> frame = ReadFrame(files[i], image, mask);
+        if (!frame) return EntryRefusal(i, entries[i], "Invalid cursor file.", frame.reason());
+        const CursorFacts& c = *frame;
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
         if (i == 0) {
             firstW = c.width, firstH = c.height;
         } else if (c.width != firstW || c.height != firstH) {
-            return "Item size " + n + "  " + std::to_string(c.width) + " x " + std::to_string(c.height) + kCrLf +
-                   kCrLf + "Size different to first item " + std::to_string(firstW) + " x " +
-                   std::to_string(firstH) + ".";
+            return EntryRefusal(i, entries[i], "Item size " + size,
+                                "size different to first item " + std::to_string(firstW) + " x " +
+                                    std::to_string(firstH));
         }
     }
     return "";
+}
+
+std::string ValidateEntries(const std::vector<std::string>& entries) {
+    std::vector<pix::Bytes> files(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (const pix::Status read = pix::ReadFileBytes(entries[i], files[i], ico::kMaxIconFileBytes); !read)
+            return EntryRefusal(i, entries[i], "Invalid cursor file.", "the file cannot be read: " + ReadFailure(entries[i], read));
+    }
+    return ValidateFrames(entries, files);
 }
 
 CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
@@ -237,11 +309,35 @@ CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, 
         if (basWyPublic::IsFileProtected(target))
             return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
     }
-    const std::string invalid = ValidateEntries(list.Entries());
-    if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};
-    if (ani::WriteANIFile(target, list.Entries(), list.EntryJiffies(), title, artist))
-        return {CreateOutcome::Created, "ANI successfully created."};
-    return {CreateOutcome::Failed, "Failed to create ANI file; one or more CUR files invalid."};
+    // Each cursor file is read whole once, every file within the limit of a
+    // look: the frames are checked and written from these bytes, so a file
+    // cut or changed after Add is refused rather than written as it now is.
+    const std::vector<std::string>& entries = list.Entries();
+    std::vector<pix::FileQuestion<ReadAnswer>> questions;
+    for (const std::string& path : entries)
+        questions.push_back({path, [path] {
+                                 ReadAnswer a;
+                                 a.read = pix::ReadFileBytes(path, a.bytes, ico::kMaxIconFileBytes);
+                                 if (!a.read) a.why = ReadFailure(path, a.read);
+                                 return a;
+                             }});
+    std::vector<pix::Known<ReadAnswer>> answers = pix::AnswersWithin(std::move(questions));
+    std::vector<pix::Bytes> files(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!answers[i].IsKnown())
+            return {CreateOutcome::Invalid,
+                    EntryRefusal(i, entries[i], "The file did not answer within a second.", "")};
+        ReadAnswer& a = answers[i].Value();
+        if (!a.read) return {CreateOutcome::Invalid, EntryRefusal(i, entries[i], "Invalid cursor file.", "the file cannot be read: " + a.why)};
+        files[i] = std::move(a.bytes);
+    }
+    if (entries.size() >= 2) {
+        const std::string invalid = ValidateFrames(entries, files);
+        if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};
+    }
+    const pix::Status written = ani::WriteANIFrames(target, files, list.EntryJiffies(), title, artist);
+    if (written) return {CreateOutcome::Created, "ANI successfully created."};
+    return {CreateOutcome::Failed, pix::FileRefusal(target, "Failed to create ANI file.", written.reason())};
 }
 
 }  // namespace pix::anim

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+#include "platform/result.h"
+
+namespace pix {
+class PictureBox;
+}
+
 namespace pix::anim {
 
 constexpr int32_t kMaxAniEntries = 70;
@@ -42,6 +49,18 @@ std::string UnusableCursorReason(const std::string& path, const CursorFacts& fac
 // file of icons, a first cursor other than 32 x 32 or 48 x 48, a hot spot
 // outside its image.
 std::string RefusedCursorReason(const std::string& path);
+// The same for a cursor file's bytes.
+std::string RefusedCursorReason(const pix::Bytes& file);
+std::string UnusableCursorReason(const pix::Bytes& file, const CursorFacts& facts);
+// Why a cursor the probe found cannot be a frame (a depth that cannot be
+// drawn, a size other than a frame's); "" when it can.
+std::string UnusableFrameReason(const CursorFacts& facts);
+
+// The one check of a cursor file as a frame, on the bytes the frame is
+// taken from (Add's thumbnail and Create's write): its first cursor probed
+// and drawn whole into `image` and `mask`. Its facts, or the reason it is
+// refused, as a sentence.
+pix::Result<CursorFacts> ReadFrame(const pix::Bytes& file, pix::PictureBox& image, pix::PictureBox& mask);
 
 // "32 x 32    BPP:  32", "Hotspot:  [3, 4]", "Frame Count:  5",
 // "3---> /path/file.cur".
@@ -100,16 +119,21 @@ private:
 // it is an information box.
 std::string CountRefusal(int32_t count, bool& information);
 
-// Validates every entry in order; answers "" when all pass, else the
-// message of the first that fails: an invalid cursor file, a size other
-// than 32 x 32 or 48 x 48, or a size that differs from the first entry's.
+// Validates every entry in order, each from the bytes of its file
+// (`files`, in the order of `entries`); answers "" when all pass, else the
+// message of the first that fails, naming the entry and its file first and
+// then why: a file that is no cursor a frame can be made of (ReadFrame) or a
+// size that differs from the first entry's.
+std::string ValidateFrames(const std::vector<std::string>& entries, const std::vector<pix::Bytes>& files);
+// The same, each file read whole from its path.
 std::string ValidateEntries(const std::vector<std::string>& entries);
 
 // The whole Create after the target was chosen: a protected existing target
-// is refused before anything else; the entries are validated; the file is
-// written beside the target and renamed over it, so a refused validation or
-// a failed write leaves an existing target as it was. Answers the message
-// to show.
+// is refused before anything else; each entry's file is read whole once
+// (within the limit of a look), validated from those bytes and written
+// from them; the file is written beside the target and renamed over it, so
+// a refused validation or a failed write leaves an existing target as it
+// was. Answers the message to show.
 enum class CreateOutcome { Refused, Invalid, Created, Failed };
 struct CreateResult {
     CreateOutcome outcome = CreateOutcome::Failed;

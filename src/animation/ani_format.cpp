@@ -324,13 +324,20 @@ pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::s
                          const std::vector<int16_t>& frameJiffies, const std::string& title,
                          const std::string& artist) {
     std::vector<pix::Bytes> files(entryPaths.size());
-    uint64_t total = 0;
-    for (size_t i = 0; i < entryPaths.size(); ++i) {
+    for (size_t i = 0; i < entryPaths.size(); ++i)
         if (!pix::ReadWholeFile(entryPaths[i], files[i])) return pix::Fail("cannot read " + entryPaths[i]);
-        total += files[i].size() + 9;
+    return WriteANIFrames(targetPath, files, frameJiffies, title, artist);
+}
+
+pix::Status WriteANIFrames(const std::string& targetPath, const std::vector<pix::Bytes>& cursorFiles,
+                           const std::vector<int16_t>& frameJiffies, const std::string& title,
+                           const std::string& artist) {
+    uint64_t total = 0;
+    for (const pix::Bytes& f : cursorFiles) {
+        total += f.size() + 9;
         if (total > 0x7FFF0000u) return pix::Fail("the frames are too large for one file");
     }
-    return pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist));
+    return pix::WriteFileAtomic(targetPath, BuildAniFile(cursorFiles, frameJiffies, title, artist));
 }
 
 }  // namespace ani

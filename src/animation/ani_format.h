@@ -153,6 +153,12 @@ std::string PrepareInfoText(const std::string& utf8);
 // missing ones as 1) and the two texts (UTF-8).
 pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
                         const std::string& title, const std::string& artist);
+// Writes the animated cursor of the cursor files' bytes to targetPath
+// (replaced atomically). Fails, with the target untouched, when the frames
+// are too large for one file or the target cannot be written.
+pix::Status WriteANIFrames(const std::string& targetPath, const std::vector<pix::Bytes>& cursorFiles,
+                           const std::vector<int16_t>& frameJiffies, const std::string& title,
+                           const std::string& artist);
 // Reads every cursor file and writes the animated cursor to targetPath
 // (replaced atomically). Fails, with the target untouched, when a cursor
 // file cannot be read or the target cannot be written.

@@ -25,6 +25,8 @@ namespace anim = pix::anim;
 namespace {
 
 using win::kGrey;
+// The most of a cursor file read for its frame: what a cursor reader reads.
+constexpr uint64_t kFrameBudget = ico::kMaxIconFileBytes;
 const char kNoItem[] = "No item selected yet";
 
 const LayoutEntry kAniAssembleLayout[] = {
@@ -289,25 +291,19 @@ void frmWyAniAssemble::FolList_Change() {
 
 // ---- one cursor file
 
-bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box,
+bool frmWyAniAssemble::DrawCursorThumbnail(const pix::Bytes& file, pix::forms::PictureBoxControl& box,
                                            std::string* why) {
     try {
-        ICONDIR dir{};
-        std::vector<ICONDIRENTRY> entries;
-        const anim::CursorFacts f = anim::ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
-        if (!anim::IsUsableCursor(f)) {
-            if (why) *why = anim::UnusableCursorReason(path, f);
+        // The check Create makes of the same bytes before it writes them.
+        const pix::Result<anim::CursorFacts> frame = anim::ReadFrame(file, PicCurImage, picCurMask);
+        if (!frame) {
+            if (why) *why = frame.reason();
             throw std::runtime_error("unusable cursor");
         }
-        for (pix::PictureBox* p : {&box.Surface(), &PicCurImage, &picCurMask}) {
-            p->ClearPicture();
-            p->SetInnerSize(f.width, f.height);
-        }
+        const anim::CursorFacts& f = *frame;
+        box.Surface().ClearPicture();
+        box.Surface().SetInnerSize(f.width, f.height);
         box.SyncSize();
-        if (!basICOaaa::LoadCursorEntry(path, PicCurImage, picCurMask, dir, entries, 0, 1, 0, 0)) {
-            if (why) *why = "The cursor's pixels cannot be read: the file holds less data than its rows need.";
-            throw std::runtime_error("cursor not loaded");
-        }
         PicCurImage.PersistDrawing();
         picCurMask.PersistDrawing();
         pix::PictureBox& s = box.Surface();
@@ -337,13 +333,21 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     const std::string path = pix::JoinPath(mFolder, mFileNames[static_cast<size_t>(lisFiles.ListIndex())]);
     // A cursor file is small: read whole for its fingerprint.
     constexpr uint64_t kLookBudget = 16u << 20;
-    // Whether it can be read, and its state, in one look within the limit.
+    // Whether it can be read, its state and its bytes, in one look within
+    // the limit.
     struct Look {
         bool readable = false;
         pix::FileState state;
+        pix::Bytes bytes;
+        std::string why;
     };
     const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
-        return Look{pix::CanOpenForReading(path), pix::StateOfFile(path, kLookBudget)};
+        Look l;
+        l.readable = pix::CanOpenForReading(path);
+        l.state = pix::StateOfFile(path, kLookBudget);
+        if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.readable && !read)
+            l.why = read.reason();
+        return l;
     }});
     if (!look.IsKnown()) {
         pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
@@ -357,8 +361,8 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     picThumbnail[0].Surface().ClearPicture();
     lblFrameSize[0].SetCaption("");
     lblHotspot[0].SetCaption("");
-    std::string why;
-    if (DrawCursorThumbnail(path, picThumbnail[0], &why)) {
+    std::string why = look.Value().why;
+    if (why.empty() && DrawCursorThumbnail(look.Value().bytes, picThumbnail[0], &why)) {
         lblFrameSize[0].SetCaption(anim::CursorSizeText(Thumb));
         lblHotspot[0].SetCaption(anim::CursorHotspotText(Thumb));
         return true;
@@ -469,19 +473,31 @@ void frmWyAniAssemble::lisEntries_Click() {
             return;
         }
         const std::string path = mList.Entries()[static_cast<size_t>(i)];
-        // A file that does not answer is said and stays on the list.
-        const pix::Known<bool> readable =
-            pix::AnswerWithin<bool>({path, [path] { return pix::CanOpenForReading(path); }});
-        if (!readable.IsKnown()) {
+        // A file that does not answer is said and stays on the list; one
+        // that answers is read whole, as Create reads it.
+        struct Look {
+            bool readable = false;
+            pix::Bytes bytes;
+            std::string why;
+        };
+        const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
+            Look l;
+            l.readable = pix::CanOpenForReading(path);
+            if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.readable && !read)
+                l.why = read.reason();
+            return l;
+        }});
+        if (!look.IsKnown()) {
             pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
             return;
         }
-        if (!readable.Value()) {
+        if (!look.Value().readable) {
             pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }
-        if (std::string why; !DrawCursorThumbnail(path, picThumbnail[1], &why)) {
+        std::string why = look.Value().why;
+        if (!why.empty() || !DrawCursorThumbnail(look.Value().bytes, picThumbnail[1], &why)) {
             pix::MsgBox(pix::FileRefusal(path, "Unable to load this file.", why), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;

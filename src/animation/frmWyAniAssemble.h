@@ -90,7 +90,9 @@ private:
     void ClearEntryInfo();
     void AddSelectedFiles();
     // Draws the cursor file into the box; false with the reason in `why`.
-    bool DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box, std::string* why = nullptr);
+    // Draws the cursor file of `file` (its bytes) into `box` when it can be a
+    // frame, as Create checks it; else false with the reason in `why`.
+    bool DrawCursorThumbnail(const pix::Bytes& file, pix::forms::PictureBoxControl& box, std::string* why = nullptr);
     // Shows the file current in the folder's list as a press on it does:
     // its picture, size and hot spot, or a box that says why it cannot.
     // `again` false: a file whose box was shown last, still as it was then,

@@ -377,7 +377,11 @@ std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std:
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries) {
     ico::IconFileParts parts;
     if (!ReadHeaderAndDirectory(path, parts, header, entries)) return kCursorInvalid;
-    const pix::Bytes& file = parts.bytes;
+    return ProbeCursorFile(parts.bytes, header, entries);
+}
+
+std::string ProbeCursorFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries) {
+    if (!ParseHeaderAndDirectory(file, header, entries)) return kCursorInvalid;
     if (header.idCount <= 0 || header.idType != 2) return kCursorInvalid;
     if (!ico::CheckDescribedPixels(file)) return kCursorInvalid;
     const ICONDIRENTRY& e = entries[0];
@@ -573,7 +577,8 @@ pix::Status ReadIconEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix
             C = GetEntryColorCount(entries, index, static_cast<int16_t>(B));
         } else {
             if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader))
-                return pix::Fail(ItemName(index) + " lies beyond the end of the file.");
+                return pix::Fail(ItemName(index) + " " + ico::OutsideFileReason(e, file.size(), ico::kInfoHeaderSize) +
+                                 ".");
             B = EntryHeader.biBitCount;
             C = colourBasisSwitch == 1 && colourBasis == 1 ? GetEntryColorCount(entries, index, static_cast<int16_t>(B))
                                                            : ColorsFromBitCount(static_cast<int16_t>(B));
@@ -605,19 +610,40 @@ bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pi
     try {
         ico::IconFileParts parts;
         if (!ReadHeaderAndDirectory(path, parts, header, entries)) return false;
-        const pix::Bytes& file = parts.bytes;
-        if (header.idCount < 1 || header.idType != 2) return false;
-        if (index < 0 || index > header.idCount - 1) return false;
-        const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
-        const int32_t W = e.bWidth, H = e.bHeight;
-        if (!((W == 32 && H == 32) || (W == 48 && H == 48))) return false;
-        const int32_t B = EntryHeader.biBitCount;
-        const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
-        return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true, imageBox, maskBox,
-                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup)
+        return ReadCursorEntry(parts.bytes, imageBox, maskBox, header, entries, index, alphaInTransparentTo255,
+                               alphaCutOff, skipAlphaCleanup)
             .ok();
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+pix::Status ReadCursorEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                            ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index,
+                            int16_t alphaInTransparentTo255, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    try {
+        if (!ParseHeaderAndDirectory(file, header, entries)) return DirectoryFailure(file, header);
+        if (header.idCount < 1 || header.idType != 2) return DirectoryFailure(file, header);
+        if (index < 0 || index > header.idCount - 1)
+            return pix::Fail("The file has no item " + std::to_string(int64_t{index} + 1) + ".");
+        const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
+        const int32_t W = e.bWidth, H = e.bHeight;
+        const std::string size = std::to_string(W ? W : 256) + " x " + std::to_string(H ? H : 256);
+        if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
+            return pix::Fail(ItemName(index) + " is " + size + "; cursors of 32 x 32 or 48 x 48 are read here.");
+        if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader))
+            return pix::Fail(ItemName(index) + " " + ico::OutsideFileReason(e, file.size(), ico::kInfoHeaderSize) + ".");
+        const int32_t B = EntryHeader.biBitCount;
+        const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
+        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true,
+                                                 imageBox, maskBox, alphaInTransparentTo255, alphaCutOff,
+                                                 skipAlphaCleanup);
+        if (!drawn)
+            return pix::Fail(ItemName(index) + " (" + size + ", " + std::to_string(B) + " BPP) " + drawn.reason() +
+                             ".");
+        return {};
+    } catch (const std::exception& error) {
+        return pix::Fail(ItemName(index) + " cannot be read: " + error.what() + ".");
     }
 }
 

@@ -93,6 +93,8 @@ std::string ProbeIconFile(const ico::IconFileParts& file, ICONDIR& header, std::
 std::string ProbeIconFile(const ico::IconFileParts& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32, win::BITMAPINFOHEADER& entryHeader);
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
+// The same probe on a cursor file's bytes (read whole, or its parts).
+std::string ProbeCursorFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
 
 // ---- loaders
 // Loads entry `index` (0-based) into the pictures; the reason, in the
@@ -114,5 +116,11 @@ bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pict
 bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
                      std::vector<ICONDIRENTRY>& entries, int32_t index, int16_t alphaInTransparentTo255,
                      int32_t alphaCutOff, int16_t skipAlphaCleanup);
+// The same on a cursor file's bytes, with the reason in the sentence a box
+// shows when the entry cannot be drawn ("Item 1 (32 x 32, 32 BPP) is cut
+// short: the file holds less data than its rows need.").
+pix::Status ReadCursorEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                            ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index,
+                            int16_t alphaInTransparentTo255, int32_t alphaCutOff, int16_t skipAlphaCleanup);
 
 }  // namespace basICOaaa

@@ -3,6 +3,7 @@
 #include "iconfile/ico_rows.h"
 #include "platform/reason_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -155,6 +156,21 @@ EntryKind KindOf(const pix::Bytes& file, const ICONDIRENTRY& e) {
     return EntryKind::Png;
 }
 
+std::string FullDirectoryReason(int64_t items) {
+    if (items < kMaxDirectoryEntries) return "";
+    return "the file already holds " + std::to_string(items) + " items, the most an icon or cursor file can hold";
+}
+
+std::string OutsideFileReason(const ICONDIRENTRY& e, uint64_t length, uint64_t need) {
+    const uint64_t at = static_cast<uint32_t>(e.dwImageOffset);
+    const uint64_t size = std::max<uint64_t>(static_cast<uint32_t>(e.dwBytesInRes), need);
+    if (e.dwImageOffset < 0 || at >= length) return "lies beyond the end of the file";
+    if (size > length - at)
+        return "is cut short: the file holds " + std::to_string(length - at) + " of its " + std::to_string(size) +
+               " bytes";
+    return "";
+}
+
 int32_t EntryColorCount(uint8_t bColorCount, int32_t bitCount) {
     if (bColorCount == 0) {
         if (bitCount > 8) return -1;
@@ -270,7 +286,8 @@ int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h)
         case 2: header = 48, row = (w + 7) / 8; break;
         case 16: header = 104, row = (w + 1) / 2; break;
         case 256: header = 1064, row = w; break;
-        default: header = 40, row = bpp == 32 ? w * 4 : w * 3; break;
+        // True colour by its own depth: a 16-bpp row is two bytes a pixel.
+        default: header = 40, row = bpp == 32 ? w * 4 : bpp == 16 ? w * 2 : w * 3; break;
     }
     row = (row + 3) / 4 * 4;
     return header + row * h + AndStride(w) * h;
@@ -282,7 +299,7 @@ int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
         case 1: header = 48, row = (w + 7) / 8; break;
         case 4: header = 104, row = (w + 1) / 2; break;
         case 8: header = 1064, row = w; break;
-        default: header = 40, row = bpp == 32 ? w * 4 : w * 3; break;
+        default: header = 40, row = bpp == 32 ? w * 4 : bpp == 16 ? w * 2 : w * 3; break;
     }
     row = (row + 3) / 4 * 4;
     return header + row * h + AndStride(w) * h;

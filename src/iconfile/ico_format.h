@@ -62,6 +62,9 @@ void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h);
 // The most entries a directory may list: idCount is a signed 16-bit value,
 // so a count the file stores above this (up to 65,535) reads as negative.
 constexpr int32_t kMaxDirectoryEntries = 32767;
+// Why no item can be added to a file of `items` items: it lists as many as
+// a directory may ("" when it can take one more).
+std::string FullDirectoryReason(int64_t items);
 // Why an icon or cursor header (idType 1 or 2) is refused for listing more
 // entries than are read, with the count as the file stores it; "" for any
 // other header.
@@ -87,6 +90,14 @@ enum class EntryKind { Invalid, Bitmap, Png };
 EntryKind KindOf(const pix::Bytes& file, const ICONDIRENTRY& e);
 // The 32-bit value at `offset`, or false when it lies outside the file.
 bool PeekS32(const pix::Bytes& file, int64_t offset, int32_t& v);
+// Why the bytes entry `e` names are not all in a file of `length` bytes, as
+// the words that follow the item's name: "lies beyond the end of the file"
+// when it starts at or past the end, "is cut short: the file holds 815 of
+// its 855 bytes" when it starts inside and runs past the end; "" when they
+// are all in the file. Every reader names a short item with these words.
+// `need`: the bytes a reader needs from the item's start when its size
+// field says less (a bitmap's 40-byte header).
+std::string OutsideFileReason(const ICONDIRENTRY& e, uint64_t length, uint64_t need = 0);
 
 // The colour count derived from an entry's bColorCount and a bit count:
 // 2 or 16 as stored; other non-zero values 16 above 2, else 2; 0 with a bit

@@ -32,6 +32,14 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, const std::vect
     const size_t n = entries.size();
     spans.assign(n, {});
     std::vector<uint64_t> drawn(n);
+    // An item that starts beyond the end first, as the icon readers name it
+    // (they look at the start of every item before anything else). Only the
+    // item's own bytes count: one whose bytes all lie in the file is not
+    // beyond its end, however few they are and whatever follows them, so
+    // that a rewrite which moves it to the end of a file keeps it readable.
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<uint64_t>(static_cast<uint32_t>(entries[i].dwImageOffset)) >= length)
+            return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
     for (size_t i = 0; i < n; ++i) {
         const int64_t size = entries[i].dwBytesInRes;
         const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
@@ -40,7 +48,7 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, const std::vect
         // few bytes long at the end, or a mask past a short one that the
         // file ends in, still gives a whole item.
         if (std::min(extents[i], offset + static_cast<uint64_t>(size)) > length)
-            return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
+            return pix::Fail("item " + ItemNumber(i) + " " + OutsideFileReason(entries[i], length));
         if (offset < dirEnd) return pix::Fail("item " + ItemNumber(i) + " overlaps the directory");
         drawn[i] = std::min(extents[i], length);
     }

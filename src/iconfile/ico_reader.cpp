@@ -279,7 +279,8 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     EntryCheck c;
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
-        return Skip("PNG entry runs past the end of the file");
+        return Skip(e.dwBytesInRes < 1 ? std::string("its PNG picture has no bytes")
+                                       : "its PNG picture " + OutsideFileReason(e, file.size()));
     const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), 0x7FFFFFFF);
     if (!header) return Skip(header.reason());
     const PngHeader& ihdr = *header;
@@ -451,8 +452,11 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
 
 std::string InvalidEntryReason(const pix::Bytes& file, const ICONDIRENTRY& e, size_t index) {
     const uint64_t at = static_cast<uint32_t>(e.dwImageOffset);
+    // An item that starts inside the file is not beyond its end, however
+    // few bytes it holds.
     return "item " + std::to_string(index + 1) +
-           (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image" : " lies beyond the end of the file");
+           (e.dwImageOffset >= 0 && at < file.size() ? " is neither a bitmap nor a PNG image"
+                                                     : " lies beyond the end of the file");
 }
 
 namespace {

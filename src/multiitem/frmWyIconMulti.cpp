@@ -357,7 +357,12 @@ void frmWyIconMulti::lisIcons_Click(int index) {
         return;
     }
     const ICONDIRENTRY& e = ItemFile.Entries[static_cast<size_t>(item)];
-    ShowPreview(index, item, e.bWidth ? e.bWidth : 256, e.bHeight ? e.bHeight : 256);
+    int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
+    // A PNG item is drawn at its own picture's size, whatever the directory says.
+    const auto& attributes = gDialogMode == 1 || gDialogMode == 2 ? Choice.attributes : Lists.attributes;
+    if (static_cast<size_t>(item) < attributes.size() && attributes[static_cast<size_t>(item)].pngWidth > 0)
+        W = attributes[static_cast<size_t>(item)].pngWidth, H = attributes[static_cast<size_t>(item)].pngHeight;
+    ShowPreview(index, item, W, H);
     Busy = false;
 }
 
@@ -397,8 +402,8 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
             box.SetVisible(false);
             return true;
         }
-        // The reader left the item out: it says why.
-        if (one.EntrySkipped(0) && !png) return cannotDraw(itemName + " cannot be drawn: " + one.EntrySkipReason(0));
+        // The reader left the item out, a PNG item as a bitmap one: it says why.
+        if (one.EntrySkipped(0)) return cannotDraw(itemName + " cannot be drawn: " + one.EntrySkipReason(0));
         ++DecodedItems;
         WorkDIB.CreateBlankDIB(W, H, 32, kGrey, true);
         one.DrawIcon_To_DIB(WorkDIB, 0, 0, 0, one.IconBPP(0) == 32);

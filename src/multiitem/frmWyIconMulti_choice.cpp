@@ -4,6 +4,8 @@
 #include "multiitem/frmWyIconMulti_parts.h"
 
 #include "app/basWyGlobals.h"
+#include "iconfile/ico_format.h"
+#include "platform/reason_text.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -104,6 +106,13 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     const int32_t lines = list.ListCount();
     if (lines == 0) {
         pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "No icon items retrieved from file.",
+                    vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
+        return false;
+    }
+    // A file that lists all the items a file can hold takes no other: said
+    // before a position is offered.
+    if (const std::string full = ico::FullDirectoryReason(lines); mode == 1 && !full.empty()) {
+        pix::MsgBox(pix::FileRefusal(gFileSpec, "No item can be added to this file.", full),
                     vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
         return false;
     }

@@ -99,7 +99,7 @@ bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec
     if (const std::optional<Discrepancy>& d = listing.discrepancy) {
         const std::string prompt = pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf +
                                    "Discrepancy found in coded figure in icon directory entry." + vbCrLf +
-                                   "(Index " + std::to_string(d->index) + "   " + std::to_string(d->expected) +
+                                   "(Item " + ItemNumber(static_cast<size_t>(d->index)) + "   " + std::to_string(d->expected) +
                                    " coded as " + std::to_string(d->coded) + ")" + vbCrLf + vbCrLf +
                                    "Proceed anyway?" + vbCrLf;
         if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)

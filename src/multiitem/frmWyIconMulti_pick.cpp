@@ -111,8 +111,9 @@ bool frmWyIconMulti::SetUpPickPanel() {
         for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdSplitSave, &cmdConvertICOToPNG, &cmdReposition,
                                                                    &cmdFullList[0], &cmdFullList[1]})
             c->SetEnabled(false);
-        pix::MsgBox(pix::multiitem::NoEditableItemText(ItemFile.Entries, Lists), vbInformation + vbSystemModal,
-                    pix::kAppTitle);
+        // The file first, then why none of its items can be edited.
+        pix::MsgBox(pix::ShownPath(gFileSpec) + "\r\n\r\n" + pix::multiitem::NoEditableItemText(ItemFile.Entries, Lists),
+                    vbInformation + vbSystemModal, pix::kAppTitle);
         return true;
     }
     lisIcons_Click(0);

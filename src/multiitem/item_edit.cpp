@@ -203,7 +203,12 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
     const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
     const uint64_t size = static_cast<uint32_t>(e.dwBytesInRes);
     if (!pix::InRange(file.size(), offset, 8) || e.dwBytesInRes < 1) {
-        out.check = InvalidIcon(e.dwBytesInRes < 1 ? "item 1 has no bytes" : "item 1 lies beyond the end of the file");
+        // Beyond the end only when it starts there; else cut short, or too
+        // short to be either kind of item.
+        const std::string outside = ico::OutsideFileReason(e, file.size());
+        out.check = InvalidIcon(e.dwBytesInRes < 1 ? "item 1 has no bytes"
+                                : !outside.empty() ? "item 1 " + outside
+                                                   : "item 1 is neither a bitmap nor a PNG image");
         return out;
     }
     const uint8_t* item = file.data() + offset;

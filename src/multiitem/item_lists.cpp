@@ -36,6 +36,28 @@ void SetBitmapAttributes(const ICONDIRENTRY& e, const pix::Bytes& item, int32_t 
     if (fileKind != 0) a.hotX = e.wPlanes, a.hotY = e.wBitCount;
 }
 
+// A PNG item's picture size, from its header ("IHDR", right after the
+// signature); the directory's size of it may say another (0 stands for
+// 256, and a picture may be larger still).
+void SetPngAttributes(const pix::Bytes& item, ItemAttributes& a) {
+    a.isPng = true;
+    if (item.size() < 24) return;
+    const auto be32 = [&](size_t at) {
+        return (uint32_t{item[at]} << 24) | (uint32_t{item[at + 1]} << 16) | (uint32_t{item[at + 2]} << 8) | item[at + 3];
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w < 1 || h < 1 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return;
+    a.pngWidth = static_cast<int32_t>(w), a.pngHeight = static_cast<int32_t>(h);
+}
+
+// The size the lists show of an item: a PNG item's own picture size, else
+// the directory's.
+std::string ShownSize(const ICONDIRENTRY& e, const ItemAttributes& a) {
+    if (a.isPng && a.pngWidth > 0)
+        return std::to_string(a.pngWidth) + " x " + std::to_string(a.pngHeight);
+    return std::to_string(e.bWidth ? e.bWidth : 256) + " x " + std::to_string(e.bHeight ? e.bHeight : 256);
+}
+
 std::string ColourText(const ItemAttributes& a) {
     return a.entryColors >= 1 ? std::to_string(a.entryColors) + "-Color"
                               : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
@@ -81,10 +103,9 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                                      static_cast<int32_t>(i)});
             }
         } else if (IsPng(item)) {
-            a.isPng = true;
+            SetPngAttributes(item, a);
             out.other.push_back({"Ref " + std::to_string(n) + kTab + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab +
-                                     std::to_string(W) + " x " + std::to_string(H) + kTab +
-                                     "(\"Full List\" to view/save/add/convert...)",
+                                     ShownSize(e, a) + kTab + "(\"Full List\" to view/save/add/convert...)",
                                  static_cast<int32_t>(i)});
         } else {
             return PickLists{};
@@ -113,10 +134,12 @@ std::string NoEditableItemText(const std::vector<ICONDIRENTRY>& entries, const P
         const size_t i = static_cast<size_t>(line.item);
         if (i >= entries.size() || i >= lists.attributes.size()) continue;
         const ICONDIRENTRY& e = entries[i];
-        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
-        const std::string size = std::to_string(W) + " x " + std::to_string(H);
+        const ItemAttributes& a = lists.attributes[i];
+        int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
+        if (a.isPng && a.pngWidth > 0) W = a.pngWidth, H = a.pngHeight;
+        const std::string size = ShownSize(e, a);
         const bool fits = W >= 8 && W <= 128 && H >= 8 && H <= 128;
-        if (lists.attributes[i].isPng && fits) add(png, size);
+        if (a.isPng && fits) add(png, size);
         else add(outside, size);
     }
     const std::string crlf = "\r\n";
@@ -154,8 +177,9 @@ ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std
                 if (out.firstDuplicate < 0) out.firstDuplicate = static_cast<int32_t>(i);
             }
         } else if (IsPng(item)) {
-            a.isPng = true;
-            out.items.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab + size, static_cast<int32_t>(i)});
+            SetPngAttributes(item, a);
+            out.items.push_back(
+                {head + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab + "  " + ShownSize(e, a), static_cast<int32_t>(i)});
         } else {
             return ChoiceLists{};
         }
@@ -187,8 +211,10 @@ FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                 tail = "  [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab + size;
             out.lines.push_back({head + Two(a.headerBpp) + " BPP" + kTab + kind + kTab + tail, static_cast<int32_t>(i)});
         } else if (IsPng(item)) {
-            a.isPng = true;
-            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + size,
+            SetPngAttributes(item, a);
+            const std::string shown =
+                a.pngWidth > 0 ? Pad3(a.pngWidth) + " x " + Pad3(a.pngHeight) : size;  // its own picture's size
+            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + shown,
                                  static_cast<int32_t>(i)});
         } else {
             return FullLists{};
@@ -199,9 +225,13 @@ FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
 }
 
 void SizeFromLine(const std::string& line, int32_t& w, int32_t& h) {
-    const std::string last = line.size() >= 9 ? line.substr(line.size() - 9) : line;
-    w = static_cast<int32_t>(::vb::Val(::vb::Trim(last.substr(0, 3))));
-    h = static_cast<int32_t>(::vb::Val(::vb::Trim(last.size() >= 3 ? last.substr(last.size() - 3) : last)));
+    // The size ends the line: "... 256 x 256", " 16 x  16", "1000 x 1000".
+    const size_t x = line.rfind(" x ");
+    const size_t from = x == std::string::npos ? std::string::npos : line.find_last_of(" \t", x - 1);
+    const std::string left = x == std::string::npos ? "" : line.substr(from == std::string::npos ? 0 : from + 1, x - (from == std::string::npos ? 0 : from + 1));
+    const std::string right = x == std::string::npos ? "" : line.substr(x + 3);
+    w = static_cast<int32_t>(::vb::Val(::vb::Trim(left)));
+    h = static_cast<int32_t>(::vb::Val(::vb::Trim(right)));
     if (w == 0) w = 256;
     if (h == 0) h = 256;
 }

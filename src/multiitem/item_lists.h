@@ -22,6 +22,9 @@ struct ItemLine {
 // Per-item attributes (bitmap items only; a PNG item has only isPng).
 struct ItemAttributes {
     bool isPng = false;
+    // A PNG item's picture size from its own header (0 when it has none
+    // that can be read): what the lists show of it.
+    int32_t pngWidth = 0, pngHeight = 0;
     int32_t entryBpp = 0, entryColors = 0;
     int32_t headerBpp = 0, headerColors = 0;
     int32_t hotX = 0, hotY = 0;

@@ -300,6 +300,28 @@ bool MakeFolders(const std::string& path, unsigned mode) {
     return MakeFolder(path, mode);
 }
 
+namespace {
+
+// What a path that is no folder reaches, as a reason names it: "a file",
+// "a device", "a named pipe", "a socket"; through a link, "a link to
+// /dev/full, a device". `st` is what stat(2) said of it.
+std::string WhatIsThere(const std::string& path, const struct stat& st) {
+    const char* kind = S_ISREG(st.st_mode)    ? "a file"
+                       : S_ISCHR(st.st_mode)  ? "a device"
+                       : S_ISBLK(st.st_mode)  ? "a device"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "something else";
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return kind;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::string("a link to ") + kind;
+    return "a link to " + ShownPath(std::string(target, static_cast<size_t>(n))) + ", " + kind;
+}
+
+}  // namespace
+
 pix::Status MakeFoldersSaying(const std::string& path, unsigned mode) {
     if (path.empty()) return pix::Fail("no folder is named");
     // Each folder on the way, from the top down.
@@ -315,7 +337,7 @@ pix::Status MakeFoldersSaying(const std::string& path, unsigned mode) {
         struct stat st {};
         if (::stat(at.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) continue;
-            return pix::Fail(ShownPath(at) + " is a file, not a folder");
+            return pix::Fail(ShownPath(at) + " is " + WhatIsThere(at, st) + ", not a folder");
         }
         if (errno != ENOENT) return pix::Fail(ShownPath(at) + " cannot be looked at: " + std::strerror(errno));
         if (::mkdir(at.c_str(), mode) != 0 && errno != EEXIST)

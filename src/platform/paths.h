@@ -100,7 +100,7 @@ bool RenamePath(const std::string& from, const std::string& to); // rename(2), s
 bool MakeFolder(const std::string& path, unsigned mode = 0777); // one level; true when it exists afterwards
 bool MakeFolders(const std::string& path, unsigned mode = 0777); // with the missing parents
 // MakeFolders that says why not: the first folder on the way that is
-// something else ("<shown path> is a file, not a folder"), or that cannot be
+// something else ("<shown path> is a file, not a folder", "... is a link to /dev/full, a device, not a folder"), or that cannot be
 // made (its shown path and the system's reason).
 pix::Status MakeFoldersSaying(const std::string& path, unsigned mode = 0777);
 bool RemoveFolder(const std::string& path);                     // an empty folder

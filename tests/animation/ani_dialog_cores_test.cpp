@@ -6,6 +6,8 @@
 // giftext.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include "animation/ani_assemble.h"
@@ -229,7 +231,7 @@ TEST(AniAssemble, ValidationNamesTheFirstEntryThatFails) {
     const Case cases[] = {
         {"1, 8 and 32 bits of one size", {a, b, f.c32c.string()}, ""},
         {"one entry is not checked", {j}, ""},
-        {"a 48 x 48 after 32 x 32", {a, b, d}, "Item size 3  48 x 48" + kCrLf + kCrLf +
+        {"a 48 x 48 after 32 x 32", {a, b, d}, "Item 3: " + d + kCrLf + kCrLf + "Item size 48 x 48" + kCrLf +
                                                   "Size different to first item 32 x 32."},
         // The entry, its file and why.
         {"not a cursor file", {a, j},
@@ -252,6 +254,43 @@ TEST(AniAssemble, ValidationNamesTheFirstEntryThatFails) {
     EXPECT_EQ(anim::CountRefusal(71, info),
               "Current list contains 71 entries." + kCrLf + "Please limit to a max of 70" + kCrLf + kCrLf);
     EXPECT_EQ(anim::CountRefusal(70, info), "");
+}
+
+// Create reads each frame whole when it writes, as Add reads it: a cursor
+// file cut, emptied or taken away after it was added is refused, naming the
+// entry and its file and then why, and nothing is written (an existing
+// target keeps its bytes). The frames written are the bytes checked.
+TEST(AniAssemble, CreateRefusesAFrameChangedAfterAddAndWritesNothing) {
+    Cursors f;
+    if (!f.make("changed")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    const fs::path target = f.dir / "made.ani";
+    const Bytes old = {'o', 'l', 'd'};
+    const Bytes whole = ReadAll(f.c32b);
+    const fs::path second = f.dir / "second.cur";
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // done to the second entry's file after Add
+        std::string why;               // the line after "Invalid cursor file."
+    } cases[] = {
+        {"cut to 100 bytes", [&] { WriteAll(second, Bytes(whole.begin(), whole.begin() + 100)); },
+         "Item 1 (32 x 32, 32 BPP) is cut short: the file holds less data than its rows need."},
+        {"emptied", [&] { WriteAll(second, Bytes{}); }, "The file is empty."},
+        {"removed", [&] { fs::remove(second); }, "The file cannot be read: no such file or directory."},
+        {"cut inside its bitmap header", [&] { WriteAll(second, Bytes(whole.begin(), whole.begin() + 40)); },
+         "Item 1 is cut short: the file holds 18 of its " + std::to_string(Get32(whole, 6 + 8)) + " bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(target, old);
+        WriteAll(second, whole);
+        anim::AniEntryList list;
+        list.Add(f.dir.string(), {"a.cur", "second.cur"}, 2, true);
+        c.change();
+        const anim::CreateResult r = anim::CreateAniFile(target.string(), list, "", "");
+        EXPECT_EQ(r.outcome, anim::CreateOutcome::Invalid);
+        EXPECT_EQ(r.message, "Item 2: " + second.string() + kCrLf + kCrLf + "Invalid cursor file." + kCrLf + c.why);
+        EXPECT_EQ(ReadAll(target), old);
+    }
 }
 
 // Create replaces a writable target in one rename, and gdk-pixbuf reads the

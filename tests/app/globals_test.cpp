@@ -1,6 +1,7 @@
 // The application globals and the start steps that fill them.
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,32 @@ TEST_F(Globals, MakerFolderThatCannotBeMadeKeepsNoDataAndSaysWhy) {
     EXPECT_EQ(gDataFolder, "");
     EXPECT_EQ(gDataFolderRefusal, home + "/Belvarco is a file, not a folder");
     EXPECT_EQ(svc::ReadText(home + "/Belvarco"), "a file, not a folder");
+    gDataFolderRefusal.clear();
+}
+
+// What stands where the data home would be is named for what it is: a
+// device, a pipe, a link and where it leads, never "a file" when it is none.
+TEST_F(Globals, WhatStandsInTheDataHomesPlaceIsNamedTruly) {
+    ASSERT_EQ(::mkfifo(s.path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/full", s.path("full").c_str()), 0);
+    ASSERT_EQ(::symlink(s.path("pipe").c_str(), s.path("to-pipe").c_str()), 0);
+    struct Case {
+        const char* home;
+        std::string why;
+    } cases[] = {
+        {"full", s.path("full") + " is a link to /dev/full, a device, not a folder"},
+        {"pipe", s.path("pipe") + " is a named pipe, not a folder"},
+        {"to-pipe", s.path("to-pipe") + " is a link to " + s.path("pipe") + ", a named pipe, not a folder"},
+    };
+    gWinVerCode = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        const std::string home = s.path(c.home);
+        EnvVar data("XDG_DATA_HOME", &home);
+        std::string why;
+        EXPECT_EQ(basWyMain::GetLocalAppDataPath(&why), "");
+        EXPECT_EQ(why, c.why);
+    }
     gDataFolderRefusal.clear();
 }
 

@@ -255,7 +255,7 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         const char* name;
         Bytes file;
         bool keepsImage;  // refused before anything is read: the image held stays
-        const char* reason;  // items numbered as the lists number them ("Ref 1" the first)
+        std::string reason;  // items numbered as the lists number them ("Ref 1" the first)
     } cases[] = {
         {"type 3", with([](Bytes& b) { b[2] = 3; }), true, "The file does not begin as an icon or cursor file does."},
         {"no items", with([](Bytes& b) { b[4] = 0; }), true, "The file lists no items."},
@@ -263,7 +263,10 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
          "The file is over this program's limit: it lists 32772 items, and at most 32767 items of a file are read."},
         {"directory beyond the end", with([](Bytes& b) { b[4] = 0xFF, b[5] = 0x7F; }), false,
          "the list of items runs past the end of the file"},
-        {"last item cut short", Bytes(f.begin(), f.end() - 1), false, "item 4 lies beyond the end of the file"},
+        // Its offset and size from the directory; the file ends a byte early.
+        {"last item cut short", Bytes(f.begin(), f.end() - 1), false,
+         "item 4 is cut short: the file holds " + std::to_string(Get32(f, 6 + 48 + 8) - 1) + " of its " +
+             std::to_string(Get32(f, 6 + 48 + 8)) + " bytes"},
         {"offset near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 12, 0xFFFFFFF0u); }), false,
          "item 1 lies beyond the end of the file"},
         {"size near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 8, 0xFFFFFFF0u); }), false, "item 1 has no bytes"},
@@ -361,7 +364,7 @@ TEST(MultiItemFile, DiscrepancyQuestion) {
         // The file first, as every box about a file names it.
         const std::string expected = p.string() + "\r\n\r\n" +
                                      "Discrepancy found in coded figure in icon directory entry.\r\n" +
-                                     "(Index 0   " + std::to_string(items[0].size()) + " coded as " +
+                                     "(Item 1   " + std::to_string(items[0].size()) + " coded as " +
                                      std::to_string(items[0].size() + 4) + ")\r\n\r\nProceed anyway?\r\n";
         EXPECT_EQ(script.shown()[0].prompt, expected);
         EXPECT_EQ(script.shown()[0].title, "Pixolune");

@@ -206,18 +206,22 @@ void frmPixolune::ShowFrameLabels() {
     const auto& r = AniFrames.AniFrameRecords;
     AniScreen.lblANI[1].SetCaption(
         ed::AniJiffiesLabel(c >= 1 && static_cast<size_t>(c) <= r.size() ? r[c - 1].Jiffies : 0));
-    // The hot-spot lists show the selected frame's own hot spot.
+    // The rate and hot-spot lists show the selected frame's own values (a
+    // value a list does not offer leaves that list as it is).
     if (c < 1 || static_cast<size_t>(c) > r.size()) return;
     const ed::AniFrameRecord& frame = r[c - 1];
+    auto& rates = AniScreen.cboANI[0];
     auto& xs = AniScreen.cboANI[1];
     auto& ys = AniScreen.cboANI[2];
-    if (frame.HotSpotX < 0 || frame.HotSpotY < 0 || frame.HotSpotX >= xs.ListCount() ||
-        frame.HotSpotY >= ys.ListCount())
-        return;
     const bool suppressed = SuppressEvents;
     SuppressEvents = true;
-    xs.SetListIndex(frame.HotSpotX);
-    ys.SetListIndex(frame.HotSpotY);
+    // The rate list offers 1 to 90 jiffies, in order.
+    if (frame.Jiffies >= 1 && frame.Jiffies <= rates.ListCount()) rates.SetListIndex(frame.Jiffies - 1);
+    if (frame.HotSpotX >= 0 && frame.HotSpotY >= 0 && frame.HotSpotX < xs.ListCount() &&
+        frame.HotSpotY < ys.ListCount()) {
+        xs.SetListIndex(frame.HotSpotX);
+        ys.SetListIndex(frame.HotSpotY);
+    }
     SuppressEvents = suppressed;
 }
 

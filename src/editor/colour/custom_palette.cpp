@@ -34,10 +34,10 @@ int CustomPalette::EntryAt(double x, double y) {
     return static_cast<int>(x) + kColumns * static_cast<int>(y);
 }
 
-pix::Status CustomPalette::Open(const std::string& path) {
+pix::Status CustomPalette::Open(const std::string& path, std::vector<std::string>* notes) {
     std::vector<uint8_t> bytes;
     PIX_TRY(pix::ReadFileBytes(path, bytes, kMaxFileBytes));
-    auto read = ReadJascPal(bytes.data(), bytes.size());
+    auto read = ReadJascPal(bytes.data(), bytes.size(), notes);
     if (!read.ok()) return read.error();
     entries_ = *read;
     return {};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/colour/jasc_pal.h"
 #include "platform/gdi.h"
@@ -35,8 +36,9 @@ public:
 
     // Reads a palette file; on any failure the palette stays as it was. The
     // reason of a file that is not a palette file is "File format not
-    // recognized.".
-    pix::Status Open(const std::string& path);
+    // recognized.". `notes` (when given) gets what was read otherwise than
+    // the file says (ReadJascPal).
+    pix::Status Open(const std::string& path, std::vector<std::string>* notes = nullptr);
     // Writes "JASC-PAL", "0100", "256" and the 256 entries, replacing the
     // file atomically.
     pix::Status Save(const std::string& path) const;

@@ -425,7 +425,8 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
             pix::MsgBox(look.Value().cannotOpen, vbExclamation, pix::kAppTitle);
             return;
         }
-        const pix::Status read = CustomPalette.Open(path);
+        std::vector<std::string> notes;
+        const pix::Status read = CustomPalette.Open(path, &notes);
         if (!read.ok()) {
             pix::MsgBox(pix::FileRefusal(path, "The palette was not loaded.", read.reason()), vbExclamation,
                         pix::kAppTitle);
@@ -433,6 +434,12 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         }
         DrawCustomPalette();
         ColourPanel.lblCustomPaletteFileName.SetCaption(pix::colour::CustomPalette::FileLabel(path));
+        // Lines read otherwise than the file says are said once, the palette shown.
+        if (!notes.empty()) {
+            std::string text = pix::ShownPath(path) + "\r\n\r\nThe palette was loaded, read as follows:";
+            for (const std::string& n : notes) text += "\r\n" + pix::ReasonSentence(n);
+            pix::MsgBox(text, vbInformation, pix::kAppTitle);
+        }
     } else if (index == 1) {
         std::string name;
         const std::string path = CommonDialog().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",

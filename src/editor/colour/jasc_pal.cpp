@@ -106,19 +106,36 @@ std::string EntryFault(std::string_view line, size_t number, std::array<int16_t,
     return "";
 }
 
+// "line 4", "lines 4 and 9", "lines 4, 9 and 12", at most a few named and
+// the rest counted.
+std::string LinesText(const std::vector<size_t>& numbers) {
+    constexpr size_t kNamed = 5;
+    std::string out = numbers.size() == 1 ? "line " : "lines ";
+    const size_t named = std::min(numbers.size(), kNamed);
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) out += i + 1 == named && numbers.size() <= kNamed ? " and " : ", ";
+        out += std::to_string(numbers[i]);
+    }
+    if (numbers.size() > kNamed) out += " and " + std::to_string(numbers.size() - kNamed) + " more";
+    return out;
+}
+
 }  // namespace
 
-pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
+pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size, std::vector<std::string>* notes) {
     // Lines ended by CR LF, LF or CR, at most the header and 256 entries,
     // after a byte-order mark; blanks and tabs around each are dropped.
     std::vector<std::string_view> lines;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    for (size_t start = 0; start < text.size() && lines.size() < kMaxLines;) {
+    size_t start = 0;
+    while (start < text.size() && lines.size() < kMaxLines) {
         const auto [end, next] = NextLineBreak(text, start);
         lines.push_back(Trimmed(text.substr(start, end - start)));
         start = next;
     }
+    // Whether colour lines follow the 256th (blank lines are no colours).
+    const bool moreThan256 = Trimmed(text.substr(start)).find_first_not_of("\r\n \t") != std::string_view::npos;
     if (std::string why = HeaderFault(lines, size); !why.empty())
         return pix::Fail(std::string(kPalNotRecognised) + ": " + why);
 
@@ -136,6 +153,24 @@ pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) 
         return pix::Fail("the third line declares " + std::to_string(declared) + " colors, but the file holds " +
                          std::to_string(last - 3) +
                          (last > 4 ? " (lines 4 to " + std::to_string(last) + ")" : last == 4 ? " (line 4)" : ""));
+    if (notes) {
+        // What was read otherwise than the file says, once each.
+        notes->clear();
+        std::vector<size_t> outside;
+        for (size_t i = 3; i < last; ++i)
+            if (std::any_of(entries[i - 3].begin(), entries[i - 3].end(), [](int16_t v) { return v < 0 || v > 255; }))
+                outside.push_back(i + 1);
+        if (!outside.empty())
+            notes->push_back(LinesText(outside) + (outside.size() == 1 ? " holds" : " hold") +
+                             " a number outside 0 to 255: a number below 0 is read as 0, one above 255 as 255");
+        const size_t held = last - 3;
+        if (moreThan256)
+            notes->push_back("the file holds more than 256 colors: the first 256 (lines 4 to 259) were read");
+        else if (held > declared)
+            notes->push_back("the third line declares " + std::to_string(declared) +
+                             (declared == 1 ? " color" : " colors") + ", but the file holds " + std::to_string(held) +
+                             ": all " + std::to_string(held) + " were read");
+    }
     return entries;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -28,7 +29,13 @@ inline constexpr const char* kPalNotRecognised = "File format not recognized";
 // 0..255). Refused, with the line and why: a line that is not such a colour
 // (empty lines after the last one end the file), and a file that holds
 // fewer colours than its count; more are read.
-pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
+// `notes` (when given) gets what was read otherwise than the file says, one
+// sentence each (none when all reads as written): lines with a number
+// outside 0 to 255 (a colour counts it as 0 or 255), a count below the
+// colours held (all are read), more than 256 colours (the first 256 are
+// read).
+pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size,
+                                              std::vector<std::string>* notes = nullptr);
 
 // The file's text: the header with "256", then each entry as three numbers
 // of at least three digits ("255 128 000", "-005"), lines ended by CR LF.

@@ -11,6 +11,7 @@
 #include "extract/frmWyExtract.h"
 #include "extract/frmWyLibExt.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 
@@ -149,7 +150,11 @@ bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
     // current.
     if (!LoadHandBackFile(
             inFileSpec, [&](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)", source); }, inPanelRef)) {
-        if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
+        // The file the item came from first, then why.
+        if (!LoadStoppedAtQuestion)
+            pix::MsgBox(pix::FileRefusal(source.empty() ? inFileSpec : source, "Failed to load selected item.",
+                                         LastLoadReason),
+                        vbOKOnly, "Pixolune");
         return false;
     }
     DeleteHandBack(inFileSpec);

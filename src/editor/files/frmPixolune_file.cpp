@@ -31,6 +31,7 @@ const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
                                bool addToHistory, const RecordLabel& label, int target) {
     LoadStoppedAtQuestion = false;
+    LastLoadReason.clear();
     // The file is read (its header, directory and items) off the window's
     // thread, within the limit, with the reason of a refusal: a file system
     // that is slow or does not answer never holds the window.
@@ -44,11 +45,13 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
         return p;
     }});
     if (!planned.IsKnown()) {
+        LastLoadReason = "The file did not answer within a second.";
         if (showMessages) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
         return false;
     }
     const ed::IconOpenPlan plan = std::move(planned.Value().plan);
     if (!plan.valid) {
+        LastLoadReason = pix::ReasonSentence(planned.Value().refusal);
         if (showMessages) pix::MsgBox(ed::InvalidIconFileText(path, planned.Value().refusal), kInfoBox);
         return false;
     }
@@ -79,6 +82,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             decoded = ed::DecodePlannedIcon(plan, loaded);
         }
         if (!decoded.ok()) {
+            LastLoadReason = pix::ReasonSentence(decoded.reason());
             if (showMessages) pix::MsgBox(pix::FileRefusal(path, "Failed to load this file.", decoded.reason()), kInfoBox);
             return false;
         }
@@ -107,9 +111,14 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
 
 bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label, int target) {
     LoadStoppedAtQuestion = false;
+    LastLoadReason.clear();
     ed::LoadedIcon loaded;
     const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
     if (!decoded.ok()) {
+        LastLoadReason = decoded.reason() == "invalid cursor file" ? pix::anim::RefusedCursorReason(path)
+                         : decoded.reason() == "not 24 or 32 BPP"
+                             ? "The cursor is a true color cursor but not of 24 BPP or 32 BPP."
+                             : pix::ReasonSentence(decoded.reason());
         if (!showMessages) return false;
         if (decoded.reason() == "invalid cursor file")
             pix::MsgBox(pix::FileRefusal(path, "Invalid cursor file.", pix::anim::RefusedCursorReason(path)), kInfoBox);
@@ -205,7 +214,16 @@ bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRe
         },
         panelRef);
     if (!loaded) {
-        if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected item.", vbOKOnly);
+        // The multi-item file and its item first, then why. The reason was
+        // given of the one-item file handed back: its item 1 is the file's
+        // item picked, and is called by its own number.
+        std::string why = LastLoadReason;
+        const std::string number = "Item " + std::to_string(item + 1);
+        if (why.rfind("Item 1 ", 0) == 0 || why.rfind("Item 1.", 0) == 0) why = number + why.substr(6);
+        if (!LoadStoppedAtQuestion)
+            pix::MsgBox(pix::FileRefusal(file, "Failed to load selected item (item " + std::to_string(item + 1) + ").",
+                                         why),
+                        vbOKOnly);
         return false;
     }
     basWyMain::DeleteFileIfWritable(tempFile);

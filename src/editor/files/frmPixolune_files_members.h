@@ -126,6 +126,10 @@ bool SavingAnimation = false;
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;
+// Why the last LoadIconFile or LoadCursorFile failed, as a sentence ("" when
+// it did not, or gave no reason): a hand-back that is loaded without boxes
+// says it after its own file's name.
+std::string LastLoadReason;
 // Options that the reminders consult (the Options menu keeps them).
 std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
 pix::forms::Menu mnuFile{"mnuFile", "&File"};

@@ -30,9 +30,12 @@ constexpr win::COLORREF kPreviewGrey = 0xC0C0C0;
 const char kFailedDesignated[] = "Failed to save current icon to designated file.";
 
 // A rewrite's message with the reason behind it on the next line.
+// The box of a failed rewrite: its message, with the reason on a line of
+// its own when the message does not already give it.
 std::string WithReason(const pix::editor::RewriteError& e) {
-    return e.reason.empty() || e.message.find(e.reason) != std::string::npos ? e.message
-                                                                               : e.message + "\r\n" + e.reason;
+    const bool given = e.reason.empty() || e.message.find(e.reason) != std::string::npos ||
+                       e.message.find(pix::ReasonSentence(e.reason)) != std::string::npos;
+    return given ? e.message : e.message + "\r\n" + e.reason;
 }
 
 const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
@@ -235,10 +238,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     }
     if (!result && result.error().reason == pix::kReplaceDeclined) return;
     if (!result) {
-        const std::string& message = result.error().message;
+        // One box for the fault: the file, what failed and why.
         pix::MsgBox(WithReason(result.error()), vbExclamation);
-        if (message != kFailedDesignated && !result.error().changedOnDisk)
-            pix::MsgBox(kFailedDesignated, vbExclamation);
         return;
     }
     ed::IconFileImage grown;

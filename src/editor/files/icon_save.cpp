@@ -72,7 +72,7 @@ pix::BoxError Failed(const std::string& path, const std::string& why, const std:
     // Either box names the file.
     const pix::Status writable = CanWrite(path);
     if (ExistsAsFile(path) && !writable && writable.reason().find("read-only") != std::string::npos)
-        return pix::FailWithBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read-only" + vbCrLf + vbCrLf +
+        return pix::FailWithBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read-only." + vbCrLf + vbCrLf +
                                     "You may save it under a different file name or reset the file attributes.",
                                 why);
     return pix::FailWithBox(pix::FileRefusal(path, plain, why), why);

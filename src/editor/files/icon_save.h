@@ -54,7 +54,7 @@ pix::Status CanWrite(const std::string& path);
 // the image's size). On success the record becomes a single-image "ICO
 // file" record of `path`, unchanged, that keeps the file as written; on
 // failure it stays as it was and the message names the file, then says
-// "File is read-only" + ... for a protected existing file, else "Failed to
+// "File is read-only." + ... for a protected existing file, else "Failed to
 // save this icon" and the reason. With `unchangedFrom` (the file as the overwrite question
 // found it) a file that holds other bytes by the time the new one is ready
 // is not replaced: the reason is then pix::kChangedSinceListed.

@@ -18,10 +18,10 @@ namespace pix::editor {
 
 namespace {
 
-// Icon files are small; a longer one is not read.
-// Entries of the files these commands write (offsets then stay within
-// the 16-bit arithmetic of the format's readers).
-constexpr int32_t kMaxEntries = 2047;
+// Entries of the files these commands write: as many as a directory may
+// list (the program's readers, and others that read the count as signed,
+// take no more).
+constexpr int32_t kMaxEntries = ico::kMaxDirectoryEntries;
 
 RewriteError Fail(const std::string& message, const std::string& reason) {
     RewriteError e;
@@ -45,12 +45,19 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     for (const auto& b : image.Blocks) total += b.size();
     if (image.Entries.size() != image.Blocks.size() || image.Entries.empty() ||
         image.Entries.size() > static_cast<size_t>(kMaxEntries) || total > 0x7FFFFFFFu - 0x10000u)
-        return Fail(failMessage, "the entries do not fit one file");
+        return Fail(pix::FileRefusal(path, failMessage, "the items do not fit one file"), "the items do not fit one file");
     const pix::Bytes out = image.Serialize();
     if (auto replaceable = pix::CanReplace(path); !replaceable) {
         const std::string& refusal = replaceable.reason();
-        if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
-            return Fail("File is read-only", refusal);
+        if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos) {
+            // Said as the file's own reason: a file marked read-only, or
+            // one the user may not write.
+            const bool marked = refusal.find("read-only") != std::string::npos;
+            RewriteError e = Fail(pix::FileRefusal(path, marked ? "File is read-only." : failMessage, marked ? "" : refusal),
+                                  refusal);
+            e.readOnly = true;
+            return e;
+        }
     }
     // Only over the file as this rewrite read it: its header, directory and
     // items, looked at again where they lie.
@@ -61,7 +68,8 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     options.rewritesListed = true;
     if (auto done = pix::WriteFileAtomic(path, out, options); !done) {
         if (pix::IsChangedSinceListed(done)) return ChangedOnDisk(path);
-        return Fail(failMessage, done.reason());
+        if (pix::IsReplaceDeclined(done)) return Fail(failMessage, done.reason());
+        return Fail(pix::FileRefusal(path, failMessage, done.reason()), done.reason());
     }
     if (written) *written = out;
     return {};
@@ -181,10 +189,7 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     }
     e = n;
     image.Blocks[static_cast<size_t>(index)] = item.block;
-    const std::string failed = "Failed to save current icon to designated file.";
-    RewriteResult r = WriteBack(image, path, failed, written);
-    if (!r) return Fail(failed, r.reason());
-    return r;
+    return WriteBack(image, path, "Failed to save current icon to designated file.", written);
 }
 
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
@@ -195,7 +200,10 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
     if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
         return Fail("Discrepancy found in the position ref to add in " + pix::ShownPath(path), "no position " + std::to_string(position));
-    if (image.IconDir.idCount + 1 > kMaxEntries) return Fail("Failed to save current icon - writing", "too many entries");
+    if (image.IconDir.idCount + 1 > kMaxEntries) {
+        const std::string why = ico::FullDirectoryReason(image.IconDir.idCount);
+        return Fail(pix::FileRefusal(path, "Failed to save current icon - writing.", why), why);
+    }
     ICONDIRENTRY e = item.entry;
     e.bReserved = 0;
     e.wPlanes = 1;
@@ -228,9 +236,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     e.wBitCount = hotY;
     image.Entries.push_back(e);
     image.Blocks.push_back(item.block);
-    RewriteResult r = WriteBack(image, path, "Failed to save to " + pix::ShownPath(path), nullptr);
-    if (!r && r.error().message == "File is read-only") return Fail("Failed to save to " + pix::ShownPath(path), r.reason());
-    return r;
+    return WriteBack(image, path, "Failed to save to " + pix::ShownPath(path), nullptr);
 }
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,

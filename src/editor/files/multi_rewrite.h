@@ -65,6 +65,7 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 struct RewriteError : pix::BoxError {
     bool noSuchEntry = false;    // the entry to replace is not in the file
     bool changedOnDisk = false;  // the file no longer holds what was read or listed
+    bool readOnly = false;       // the file may not be written (marked read-only, or not the user's to write)
 };
 
 // Both rewrites take `listed`, the file as the user was shown it when the

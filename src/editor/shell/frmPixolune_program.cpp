@@ -12,6 +12,7 @@
 #include "bitmap/basWyMain.h"
 #include "platform/fileio.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/held_input.h"
 #include "platform/forms/wait_until.h"
 #include "platform/qt/single_instance.h"
 
@@ -34,7 +35,7 @@ bool ShowNow(pix::forms::Form& form) {
     const auto exposed = [w] { return w->windowHandle() && w->windowHandle()->isExposed(); };
     if (!pix::forms::WaitUntil(exposed, kMapWaitMs)) return false;
     w->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pix::forms::ProcessEventsHoldingInput();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -72,9 +73,9 @@ std::string SettingsFile::CheckAtStart(bool* keepsNothing) const {
 }
 
 std::string SettingsNotKeptMessage(const std::string& path, const std::string& reason) {
-    std::string text = "The settings of this session could not be kept: " + reason + ".";
-    if (!path.empty()) text += "\r\n\r\n" + pix::ShownPath(path);
-    return text;
+    // The file first, then why, as every box about a file says it.
+    if (path.empty()) return "The settings of this session could not be kept: " + reason + ".";
+    return pix::FileRefusal(path, "The settings of this session could not be kept.", reason);
 }
 
 std::string NoSettingsFolderMessage(const std::string& reason) {

@@ -1,4 +1,5 @@
 #include "platform/forms/forms.h"
+#include "platform/forms/held_input.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -49,7 +50,9 @@ bool gInDoEvents = false;
 
 // Lets events of `flags` run until `done` holds or `ms` milliseconds have
 // passed, sleeping on the event loop while none come; true when `done` holds.
-bool RunEventsUntil(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags) {
+// With `holdInput` the user's input is held meanwhile (held_input.h).
+bool RunEventsUntil(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags,
+                    bool holdInput = false) {
     QElapsedTimer clock;
     clock.start();
     // The timer wakes the wait when no other event comes before the end.
@@ -58,7 +61,8 @@ bool RunEventsUntil(const std::function<bool()>& done, int ms, QEventLoop::Proce
     wake.setTimerType(Qt::PreciseTimer);
     for (qint64 rest = ms; rest > 0 && !done(); rest = ms - clock.elapsed()) {
         wake.start(static_cast<int>(rest));
-        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+        if (holdInput) ProcessEventsHoldingInput(flags | QEventLoop::WaitForMoreEvents);
+        else QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     }
     return done();
 }
@@ -93,7 +97,7 @@ void DoEventsFor(int ms) {
 bool WaitUntil(const std::function<bool()>& done, int mostMs) {
     if (done()) return true;
     if (!QCoreApplication::instance()) return false;
-    return RunEventsUntil(done, mostMs, QEventLoop::ExcludeUserInputEvents);
+    return RunEventsUntil(done, mostMs, QEventLoop::AllEvents, true);
 }
 
 bool InDoEvents() { return gInDoEvents; }

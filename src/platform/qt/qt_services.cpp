@@ -9,6 +9,7 @@
 #include "platform/answer_within.h"
 #include "platform/clipboard.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/held_input.h"
 #include "platform/imagecodec.h"
 #include "platform/paths.h"
 #include "platform/qt/app_icon.h"
@@ -47,12 +48,12 @@ void InstallQtServices() {
     // made while another runs returns at once.
     forms::InstallEventPump();
     // While a look at a file system is out, the windows' thread keeps
-    // repainting and its timers run; user input and a later copy's
-    // hand-over wait until the look is over.
+    // repainting and its timers run; user input is held and delivered, in
+    // order, once the look is over, and a later copy's hand-over waits.
     SetAnswerWait([] {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || QThread::currentThread() != app->thread()) return false;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        forms::ProcessEventsHoldingInput(QEventLoop::ExcludeSocketNotifiers);
         return true;
     });
     SetLibraryFolderProbe([] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString(); });

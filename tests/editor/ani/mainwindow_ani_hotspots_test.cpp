@@ -113,7 +113,8 @@ TEST_F(MainWindowAniHotSpots, KeptFramesKeepTheirOwnHotSpotsWhenFramesAreAddedOr
     }
 }
 
-// The hot-spot lists show the selected frame's own hot spot; a Set that
+// The rate and hot-spot lists show the selected frame's own rate and hot
+// spot; a Set that
 // gives one hot spot (or one rate) to frames that have their own says which
 // frames have which and defaults to No; No keeps each frame's, Yes gives
 // every frame the one chosen. Read back from the saved bytes.
@@ -156,9 +157,10 @@ TEST_F(MainWindowAniHotSpots, SetOverFramesOfTheirOwnSaysSoAndDefaultsToNo) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Open(source), 3);
         anitest::SetFrameJiffies(D(), 2, 20);
-        // Each frame chosen on the film shows its own hot spot in the lists.
-        for (int f = 3; f >= 1; --f) {
+        // Each frame chosen on the film shows its own rate and hot spot in the lists.
+        for (int f : {3, 1, 2, 1}) {
             D().ClickAt("picFilm", 30, 50 * (f - 1) + 25);
+            EXPECT_EQ(rates.Text(), std::to_string(ownRates[f - 1])) << "frame " << f;
             EXPECT_EQ(xs.Text(), std::to_string(kMade[f - 1].first)) << "frame " << f;
             EXPECT_EQ(ys.Text(), std::to_string(kMade[f - 1].second)) << "frame " << f;
         }

@@ -314,6 +314,53 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
 
+    // Lines read otherwise than they say are said once, the file first, and
+    // the palette is loaded as read: parts outside 0 to 255 count as 0 or
+    // 255, a count below the colours held reads them all.
+    struct NoteCase {
+        const char* name;
+        std::string text;
+        std::string note;          // the box after the file and its headline; "" none
+        win::COLORREF colour0, colour3;
+    };
+    std::string decl255 = "JASC-PAL\r\n0100\r\n255\r\n";
+    for (int i = 0; i < 256; ++i) decl255 += std::to_string(i) + " 0 0\r\n";
+    std::string over256 = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (int i = 0; i < 257; ++i) over256 += "0 0 " + std::to_string(i % 256) + "\r\n";
+    const NoteCase notes[] = {
+        {"a negative part", "JASC-PAL\r\n0100\r\n4\r\n-1 0 0\r\n1 2 3\r\n1 2 3\r\n1 2 3\r\n",
+         "Line 4 holds a number outside 0 to 255: a number below 0 is read as 0, one above 255 as 255.", 0x000000,
+         0x030201},
+        {"a part above 255", "JASC-PAL\r\n0100\r\n4\r\n300 0 0\r\n1 2 3\r\n1 2 3\r\n1 2 999\r\n",
+         "Lines 4 and 7 hold a number outside 0 to 255: a number below 0 is read as 0, one above 255 as 255.",
+         0x0000FF, 0xFF0201},
+        {"255 declared, 256 held", decl255,
+         "The third line declares 255 colors, but the file holds 256: all 256 were read.", 0x000000, 0x000003},
+        {"1 declared, 4 held", "JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n40 50 60\r\n70 80 90\r\n1 2 3\r\n",
+         "The third line declares 1 color, but the file holds 4: all 4 were read.", 0x1E140A, 0x030201},
+        {"257 held", over256, "The file holds more than 256 colors: the first 256 (lines 4 to 259) were read.",
+         0x000000, 0x030000},
+        {"as written", "JASC-PAL\r\n0100\r\n4\r\n1 2 3\r\n1 2 3\r\n1 2 3\r\n4 5 6\r\n", "", 0x030201, 0x060504},
+    };
+    int n = 0;
+    for (const NoteCase& c : notes) {
+        SCOPED_TRACE(c.name);
+        const std::string pal = s.path("note" + std::to_string(n++) + ".pal");
+        svc::WriteText(pal, c.text);
+        DialogScript dialogs({DialogAnswer::FileChosen(pal)});
+        pix::MsgBoxScript boxes;
+        if (!c.note.empty()) boxes.expect({"The palette was loaded", vbOK});
+        d.Click("imgPalette_PAL(0)");
+        EXPECT_TRUE(boxes.done());
+        if (!c.note.empty()) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].prompt,
+                      pix::ShownPath(pal) + "\r\n\r\nThe palette was loaded, read as follows:\r\n" + c.note);
+        }
+        EXPECT_EQ(w.GetCustomPalette().Colour(0), c.colour0);
+        EXPECT_EQ(w.GetCustomPalette().Colour(3), c.colour3);
+    }
+
     // Back to greys: the label names no file any more.
     d.Click("imgPalette_PAL(2)");
     EXPECT_EQ(w.GetCustomPalette().Colour(5), 0xFAFAFAu);

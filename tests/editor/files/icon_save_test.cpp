@@ -190,8 +190,8 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
         const char* bmpMessage;  // the box of the BMP variants, after the file
     };
     const Case cases[] = {
-        {"read-only file", ro.string(), "File is read-only\r\n\r\nYou may save it under", "",
-         "File is read-only\r\n\r\nYou may save it under"},
+        {"read-only file", ro.string(), "File is read-only.\r\n\r\nYou may save it under", "",
+         "File is read-only.\r\n\r\nYou may save it under"},
         {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n", "does not exist",
          "Failed to save this file.\r\n"},
         {"a folder in the file's place", (dir_ / "afolder.ico").string(), "Failed to save this icon", "is a folder",

@@ -134,7 +134,9 @@ TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
     pix::MsgBoxScript failed({{"Failed to load selected item.", vbOK}});
     w.LoadFromExtract(bad, 0);
     EXPECT_TRUE(failed.done());
-    EXPECT_EQ(failed.shown().at(0).prompt, "Failed to load selected item.");
+    // The file that failed to load first, then why.
+    EXPECT_EQ(failed.shown().at(0).prompt,
+              bad + "\r\n\r\nFailed to load selected item.\r\nThe file does not begin as an icon or cursor file does.");
     EXPECT_TRUE(fs::exists(bad));
     EXPECT_EQ(w.Workspace().Record(0).HasIcon, before.HasIcon);
 }

@@ -11,6 +11,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/file_size_limit.h"
 #include "support/formdriver.h"
@@ -408,15 +409,18 @@ TEST_F(MainWindowMultiSave, AFailedAddToSaysWhyAndKeepsTheFile) {
     });
     {
         DialogScript dialogs({DialogAnswer::FileChosen(ico_.string())});
+        // One box for the fault: the file, what failed, why.
         pix::MsgBoxScript boxes({{"Insert to position ref 1.   ", vbYes},
-                                 {"Failed to save current icon - writing", vbOK},
-                                 {"Failed to save current icon to designated file.", vbOK}});
+                                 {"Failed to save current icon - writing", vbOK}});
         const testtools::FileSizeLimit full(100);
         d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.shown().size(), 3u);
-        EXPECT_EQ(boxes.shown()[1].prompt.rfind("Failed to save current icon - writing\r\n", 0), 0u)
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].prompt.rfind(pix::ShownPath(ico_.string()) +
+                                                    "\r\n\r\nFailed to save current icon - writing\r\n",
+                                                0),
+                  0u)
             << boxes.shown()[1].prompt;
         EXPECT_NE(boxes.shown()[1].prompt.find("File too large"), std::string::npos) << boxes.shown()[1].prompt;
     }

@@ -319,7 +319,9 @@ TEST_F(MainWindowRefusals, AnIconOfPngItemsSaysWhyItCannotBeEdited) {
         d_->Menu("mnuFileSub", 1).Click();
     });
     ASSERT_EQ(boxes.size(), 1u);
+    // The file first, then why none of its items can be edited.
     EXPECT_EQ(boxes[0],
+              pngItems_ + "\r\n\r\n" +
               "No item of this file can be edited: the editing area takes items of 8x8 to 128x128 pixels that are not "
               "PNG-compressed.\r\n\r\nPNG-compressed: 32 x 32, 16 x 16\r\n\r\nIn the Full List you may view each "
               "item, save items to their own ICO or PNG files, add or delete items of any size up to 256x256 pixels, "

@@ -7,10 +7,13 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "editor/files/icon_entry_info.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/kept_file.h"
+#include "iconfile/ico_format.h"
 #include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
@@ -230,10 +233,11 @@ TEST_F(MultiRewrite, BadDirectoriesAndProtectedTargetsWriteNothing) {
     const RewriteResult r = ReplaceEntryInFile(ico_.string(), 0, item_);
     ASSERT_FALSE(r.ok());
     EXPECT_FALSE(r.error().noSuchEntry);
-    EXPECT_EQ(r.error().message, "Failed to save current icon to designated file.");
+    // Each names the file first, then says it is read-only.
+    EXPECT_EQ(r.error().message, ico_.string() + "\r\n\r\nFile is read-only.");
     const RewriteResult i = InsertEntryInFile(ico_.string(), 0, item_);
     ASSERT_FALSE(i.ok());
-    EXPECT_EQ(i.error().message, "File is read-only");
+    EXPECT_EQ(i.error().message, ico_.string() + "\r\n\r\nFile is read-only.");
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), good);
 }
 
@@ -302,3 +306,88 @@ TEST_F(MultiRewrite, AContainerFollowsItsOwnItemAmongItemsOfItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon or cursor file of `items` tiny entries, each `size` bytes
+// (the directory gives each its own bytes), and `tail` bytes after them.
+std::vector<uint8_t> TinyEntries(int type, int items, int size, int tail) {
+    std::vector<uint8_t> b = {0, 0, static_cast<uint8_t>(type), 0, static_cast<uint8_t>(items & 0xFF), static_cast<uint8_t>(items >> 8)};
+    const uint32_t first = 6 + 16 * static_cast<uint32_t>(items);
+    for (int i = 0; i < items; ++i) {
+        const uint32_t at = first + static_cast<uint32_t>(i * size);
+        const uint8_t e[16] = {32, 32, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(size), 0, 0, 0,
+                               static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at >> 16),
+                               static_cast<uint8_t>(at >> 24)};
+        b.insert(b.end(), e, e + 16);
+    }
+    for (int i = 0; i < items * size + tail; ++i) b.push_back(0x28);
+    return b;
+}
+
+}  // namespace
+
+// Every rewrite writes a file the program's own reader lists again, with
+// the entry count it should have: an entry of one byte that the rewrite
+// moves to the end of the file is still inside it, and the reader does not
+// look past an item's own bytes to decide.
+TEST_F(MultiRewrite, EveryRewriteIsReadBackByTheProgramsOwnReader) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        int added;  // entries the rewrite adds
+        std::function<RewriteResult(const std::string&)> rewrite;
+    };
+    const auto insert = [&](const std::string& p) { return InsertEntryInFile(p, 0, item_); };
+    const auto replace = [&](const std::string& p) { return ReplaceEntryInFile(p, 0, item_); };
+    const auto append = [&](const std::string& p) { return AppendCursorEntry(p, item_, 1, 2); };
+    const Case cases[] = {
+        // The 26-byte cursor a fuzzer found: its one-byte item ends last.
+        {"insert before a one-byte item", TinyEntries(2, 1, 1, 3), 1, insert},
+        {"insert before two one-byte items", TinyEntries(1, 2, 1, 0), 1, insert},
+        {"replace beside a one-byte item", TinyEntries(1, 2, 1, 0), 0,
+         [&](const std::string& p) { return ReplaceEntryInFile(p, 1, item_); }},
+        {"replace the one-byte item", TinyEntries(2, 1, 1, 3), 0, replace},
+        {"append after a one-byte item", TinyEntries(2, 1, 1, 3), 1, append},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_ / ("tiny" + std::to_string(n++) + ".ico")).string();
+        testtools::WriteBytes(path, c.file);
+        IconFileImage before;
+        const auto read = ReadIconDirectory(path, before);
+        ASSERT_TRUE(read.ok()) << read.reason();
+        const RewriteResult r = c.rewrite(path);
+        if (!r.ok()) continue;  // a refusal writes nothing
+        IconFileImage after;
+        const auto again = ReadIconDirectory(path, after);
+        ASSERT_TRUE(again.ok()) << again.reason();
+        EXPECT_EQ(*again, *read + c.added);
+    }
+}
+
+// A file that lists all the items a directory may hold takes no other: the
+// refusal names the file, says why and gives the most, and nothing is
+// written.
+TEST_F(MultiRewrite, AFullFileTakesNoOtherItemAndSaysTheMost) {
+    const std::string path = (dir_ / "full.ico").string();
+    const std::vector<uint8_t> full = TinyEntries(1, ico::kMaxDirectoryEntries, 1, 0);
+    testtools::WriteBytes(path, full);
+    const RewriteResult r = InsertEntryInFile(path, 0, item_);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message.rfind(path + "\r\n\r\n", 0), 0u) << r.error().message;
+    EXPECT_NE(r.error().message.find("The file already holds 32767 items, the most an icon or cursor file can hold."),
+              std::string::npos)
+        << r.error().message;
+    EXPECT_EQ(testtools::ReadBytes(path), full);
+    // One fewer: the item goes in (a file of more than 2,047 items included).
+    const std::string less = (dir_ / "nearly.ico").string();
+    testtools::WriteBytes(less, TinyEntries(1, ico::kMaxDirectoryEntries - 1, 1, 0));
+    const RewriteResult added = InsertEntryInFile(less, 0, item_);
+    ASSERT_TRUE(added.ok()) << added.error().message;
+    IconFileImage after;
+    const auto count = ReadIconDirectory(less, after);
+    ASSERT_TRUE(count.ok()) << count.reason();
+    EXPECT_EQ(*count, ico::kMaxDirectoryEntries);
+}

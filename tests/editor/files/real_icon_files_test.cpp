@@ -390,7 +390,10 @@ TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
         added = InsertEntryInFile(f.string(), 0, *item);
     }
     ASSERT_FALSE(replaced.ok());
-    EXPECT_EQ(replaced.error().message, "Failed to save current icon to designated file.");
+    // The file first, what failed, then why.
+    EXPECT_EQ(replaced.error().message.rfind(f.string() + "\r\n\r\nFailed to save current icon to designated file.\r\n", 0),
+              0u)
+        << replaced.error().message;
     EXPECT_NE(replaced.reason().find("File too large"), std::string::npos) << replaced.reason();
     ASSERT_FALSE(added.ok());
     EXPECT_FALSE(added.error().message.empty());

@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDamaged = "The settings file is damaged: ";
 constexpr const char* kUnreadable = "The settings file cannot be read: ";
-constexpr const char* kNotKept = "The settings of this session could not be kept: ";
+// The box at the end names the file first, then says this, then why.
+constexpr const char* kNotKept = "The settings of this session could not be kept.";
 
 // 3,000 bytes of noise, the same every run.
 std::string Noise() {
@@ -134,8 +135,8 @@ TEST(MainWindowSettingsUnkept, SaidAtStartAndExitKeptBesideAndRewrittenWhole) {
             EXPECT_TRUE(atExit.done());
             if (!c.atExit.empty()) {
                 ASSERT_EQ(atExit.shown().size(), 1u);
-                EXPECT_EQ(atExit.shown()[0].prompt.rfind(kNotKept, 0), 0u) << atExit.shown()[0].prompt;
-                EXPECT_NE(atExit.shown()[0].prompt.find(ini), std::string::npos) << "the reason names the file";
+                EXPECT_EQ(atExit.shown()[0].prompt.rfind(pix::ShownPath(ini) + "\r\n\r\n" + kNotKept, 0), 0u)
+                    << atExit.shown()[0].prompt;
             }
         }
         if (!c.keptForNextRun && !pix::IsFolder(ini)) {
@@ -178,7 +179,7 @@ TEST(MainWindowSettingsUnkept, ARecentFileNotKeptIsSaidAtTheEnd) {
         }
         const std::string before = svc::ReadText(ini);
         w.AddToFileHistory(s.path("recent.ico"));
-        boxes.expect({std::string(kNotKept) + ini + " is read-only", vbOK});
+        boxes.expect({ini + "\r\n\r\n" + kNotKept + "\r\n" + ini + " is read-only.", vbOK});
         EXPECT_TRUE(w.Unload());
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(svc::ReadText(ini), before);
@@ -214,7 +215,7 @@ TEST(MainWindowSettingsUnkept, AFullDiskAtTheEndIsSaidWithTheFile) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     const std::string& said = boxes.shown()[0].prompt;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
-    EXPECT_NE(said.find("\r\n\r\n" + pix::ShownPath(ini)), std::string::npos) << said;
+    EXPECT_EQ(said.rfind(pix::ShownPath(ini) + "\r\n\r\n", 0), 0u) << "the file first: " << said;
     EXPECT_EQ(svc::ReadText(ini), before);
 }
 

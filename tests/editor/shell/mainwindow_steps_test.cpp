@@ -261,8 +261,11 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     };
     const std::string header = "JASC-PAL\r\n0100\r\n2\r\n";
     const Case cases[] = {
-        {"parts above 255 and below 0", header + "300 -5 128\r\n1 2 3\r\n", "", true, 0x8000FF},
-        {"a part of four digits", header + "1000 0 0\r\n1 2 3\r\n", "", true, 0x0000FF},
+        // Loaded as read, and said once which line was read how.
+        {"parts above 255 and below 0", header + "300 -5 128\r\n1 2 3\r\n",
+         "The palette was loaded, read as follows:\r\nLine 4 holds a number outside 0 to 255", true, 0x8000FF},
+        {"a part of four digits", header + "1000 0 0\r\n1 2 3\r\n",
+         "The palette was loaded, read as follows:\r\nLine 4 holds a number outside 0 to 255", true, 0x0000FF},
         {"a part that is not a number", header + "1 x 3\r\n1 2 3\r\n",
          "Line 4 (\"1 x 3\") is not three numbers (red, green and blue).", false, 0},
         {"a header that fails", "JASC-PAL\r\n0200\r\n2\r\n9 9 9\r\n",
@@ -296,6 +299,7 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     }
     // The cell shows the colour the entry counts as, and picking takes it.
     DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n1 2 3\r\n"))});
+    pix::MsgBoxScript said({{"The palette was loaded, read as follows:", vbOK}});
     d.Click("imgPalette_PAL(0)");
     d.ClickAt("picCustomPalette", 3, 3);
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x8000FFu);

@@ -1,0 +1,24 @@
+// The user's input while the windows' thread runs events in the middle of a
+// command (a look at a file system that is slow to answer, a window being
+// put on the screen): repaints and timers run, but a key or a click must not
+// start another command in the middle of this one. Such input is held, in
+// the order it came, and delivered once the program runs events without
+// holding: to the window it was aimed at, or, when that window is gone,
+// hidden or stands behind a box or dialog that came meanwhile, to that box.
+// Nothing the user types is dropped, and nothing overtakes what was held.
+#pragma once
+
+#include <QEventLoop>
+
+namespace pix::forms {
+
+// Runs pending events once (QCoreApplication::processEvents with `flags`)
+// with the user's input held as above.
+void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// Whether input is held now, and how many input events wait to be delivered
+// (for tests).
+bool HoldingInput();
+size_t HeldInputCount();
+
+}  // namespace pix::forms
