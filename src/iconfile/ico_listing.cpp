@@ -32,14 +32,6 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, const std::vect
     const size_t n = entries.size();
     spans.assign(n, {});
     std::vector<uint64_t> drawn(n);
-    // An item that starts beyond the end first, as the icon readers name it
-    // (they look at the start of every item before anything else). Only the
-    // item's own bytes count: one whose bytes all lie in the file is not
-    // beyond its end, however few they are and whatever follows them, so
-    // that a rewrite which moves it to the end of a file keeps it readable.
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<uint64_t>(static_cast<uint32_t>(entries[i].dwImageOffset)) >= length)
-            return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
     for (size_t i = 0; i < n; ++i) {
         const int64_t size = entries[i].dwBytesInRes;
         const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
@@ -94,9 +86,10 @@ pix::Status ListItems(uint64_t length, ReadAt&& readAt, ReadError&& readError, I
     out.entries.resize(n);
     for (size_t i = 0; i < n; ++i) out.entries[i] = ReadDirEntry(head.data() + kDirSize + kEntrySize * i);
     // An item that starts beyond the end first, as the icon readers name it
-    // (they look at the start of every item before anything else).
+    // (they look at the start of every item before anything else); only the
+    // item's own bytes count, so a one-byte item at the very end is in.
     for (size_t i = 0; i < n; ++i)
-        if (!pix::InRange(length, static_cast<uint32_t>(out.entries[i].dwImageOffset), 4))
+        if (static_cast<uint64_t>(static_cast<uint32_t>(out.entries[i].dwImageOffset)) >= length)
             return pix::Fail("item " + ItemNumber(i) + " lies beyond the end of the file");
     // Each item's extent, from its first bytes (a bitmap's header), read in
     // the order the items lie; a load that is stopped meanwhile stops here.
