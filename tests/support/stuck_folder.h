@@ -124,7 +124,7 @@ public:
         (void)!::write(stop_[1], &c, 1);
     }
     // From now on every read of a file's bytes fails with EIO.
-    void FailReads() { Fail({Request::Read, EIO}); }
+    void FailReads() { Fail({.request = Request::Read, .error = EIO}); }
     // From now on the requests `failure` describes fail with its error.
     void Fail(Failure failure) {
         std::lock_guard lock(m_);
