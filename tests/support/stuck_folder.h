@@ -71,17 +71,6 @@ public:
         Remove,   // a removal
         List,     // an open or a read of the folder's listing
     };
-    struct Failure {
-        Request request = Request::Look;
-        int error = EIO;
-        // Only requests about this name ("": any, the folder's own too).
-        std::string name;
-        // The next `times` such requests fail (0: every one from now on).
-        int times = 0;
-        // Only once a request of this kind was answered (after Fail()).
-        std::optional<Request> after;
-    };
-
     // Mounts the file system at `mountPoint` (an empty folder) with `files`
     // (name to bytes) in it.
     StuckFolder(std::string mountPoint, std::map<std::string, std::vector<uint8_t>> files)
@@ -124,11 +113,15 @@ public:
         (void)!::write(stop_[1], &c, 1);
     }
     // From now on every read of a file's bytes fails with EIO.
-    void FailReads() { Fail({.request = Request::Read, .error = EIO}); }
-    // From now on the requests `failure` describes fail with its error.
-    void Fail(Failure failure) {
+    void FailReads() { Fail(Request::Read, EIO); }
+    // From now on requests of kind `request` fail with `error`: only those
+    // about `name` when one is given (else any, the folder's own too); the
+    // next `times` of them (0: every one from now on); and only once a
+    // request of kind `after`, when one is given, was answered.
+    void Fail(Request request, int error, std::string name = "", int times = 0,
+              std::optional<Request> after = std::nullopt) {
         std::lock_guard lock(m_);
-        failures_.push_back({std::move(failure), false, 0});
+        failures_.push_back({request, error, std::move(name), times, after, false, 0});
     }
     // Every request is answered again as it asks.
     void StopFailing() {
@@ -198,8 +191,13 @@ private:
         // still hold it).
         bool linked = true;
     };
+    // A failure of Fail().
     struct Rule {
-        Failure failure;
+        Request request;
+        int error;
+        std::string name;
+        int times;
+        std::optional<Request> after;
         bool armed;  // its `after` came
         int used;
     };
@@ -363,12 +361,11 @@ private:
             names = NamesOf(in, arg);
         }
         for (Rule& r : failures_) {
-            const Failure& f = r.failure;
-            if (f.request != *kind || (f.after && !r.armed) || (f.times > 0 && r.used >= f.times)) continue;
-            if (!f.name.empty() && std::find(names.begin(), names.end(), f.name) == names.end()) continue;
+            if (r.request != *kind || (r.after && !r.armed) || (r.times > 0 && r.used >= r.times)) continue;
+            if (!r.name.empty() && std::find(names.begin(), names.end(), r.name) == names.end()) continue;
             ++r.used;
             ++failed_;
-            return f.error;
+            return r.error;
         }
         return 0;
     }
@@ -378,7 +375,7 @@ private:
         if (!kind) return;
         std::lock_guard lock(m_);
         for (Rule& r : failures_)
-            if (r.failure.after == kind) r.armed = true;
+            if (r.after == kind) r.armed = true;
     }
 
     void Answer(const fuse_in_header& in, const uint8_t* arg) {
