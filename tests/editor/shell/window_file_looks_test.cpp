@@ -50,7 +50,7 @@ const Allowed kAllowed[] = {
     {"app/named_file.cpp", 2, "LookAtNamedFile's question about a file the user names"},
     {"app/dialog_places.cpp", 7, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
     {"app/existing_files.cpp", 1, "LookAtNames, asked folder by folder by AskBeforeWritingFiles"},
-    {"app/main_window_services.cpp", 3, "IsHeldFile for callers that looked already; the name compared as text"},
+    {"app/main_window_services.cpp", 2, "IsHeldFile for callers that looked already; the name compared as text"},
     {"extract/frmWyExtract.cpp", 4, "inside the questions about a drive chosen and the file chosen for the scan"},
     {"animation/frmWyAniAssemble.cpp", 3, "inside the questions about the cursor file chosen and a frame's file"},
     // The program's own files and folders (settings, temporary files handed
@@ -61,7 +61,6 @@ const Allowed kAllowed[] = {
     {"editor/shell/settings_file.cpp", 3, "the settings file in the data folder"},
     {"editor/files/frmPixolune_extract.cpp", 2, "the temporary file an extractor hands back"},
     {"editor/files/frmPixolune_file.cpp", 1, "the temporary file a dialog hands back"},
-    {"editor/files/frmPixolune_multifile.cpp", 1, "the file the multi-item dialog just wrote"},
     {"app/frmWyAbout.cpp", 1, "the system memo in the data folder"},
     {"app/basWyMain_start.cpp", 2, "the working folder of the start"},
     {"app/clsWyRC4.cpp", 2, "the memo's files in the data folder"},
