@@ -28,7 +28,7 @@ const std::regex kLook(
     R"(std::filesystem|\bfs::|::stat\(|::lstat\(|::fstat\(|::open\(|::access\(|realpath\(|opendir\(|\bQFile\b|)"
     R"(QFileInfo|\bQDir\b|fopen\(|ifstream|ofstream|)"
     R"(pix::(PathExists|IsFolder|IsRegularFile|CanOpenForReading|WhyNotReadable|IsPathProtected|IsSameFile|)"
-    R"(ListFolder|StateOfFile|FileSizeOf)\(|\bFileExists\(|\bDirExists\(|CannotOpenPrompt\()");
+    R"(ListFolder|StateOfFile|FileSizeOf)\(|\bLookAt(Path|Name)\(|\bFileExists\(|\bDirExists\(|CannotOpenPrompt\()");
 
 struct Allowed {
     const char* file;  // under src/
@@ -42,12 +42,12 @@ const Allowed kAllowed[] = {
     // thread, and the window waits for it within the limit.
     {"editor/files/icon_open.cpp", 1, "PlanIconOpen and IconOpenRefusal, asked within the limit by LoadIconFile"},
     {"editor/model/kept_file.cpp", 1, "ReadKeptFile, asked by CheckKeptFiles"},
-    {"editor/files/icon_save.cpp", 3, "LookAtFile and CanWrite, asked within the limit by the roads"},
-    {"editor/files/frmPixolune_save.cpp", 3, "inside Ctrl+S's question"},
+    {"editor/files/icon_save.cpp", 2, "LookAtFile and CanWrite, asked within the limit by the roads"},
+    {"editor/files/frmPixolune_save.cpp", 2, "inside Ctrl+S's question"},
     {"editor/colour/inquiry_report.cpp", 2, "inside the Properties question"},
     {"editor/files/icons_list.cpp", 3, "FolderEntries, asked within the limit by the Icons List"},
     {"editor/ani/ani_save.cpp", 3, "inside the animated cursor's save question about its target"},
-    {"app/named_file.cpp", 2, "LookAtNamedFile's question about a file the user names"},
+    {"app/named_file.cpp", 3, "LookAtNamedFile's question about a file the user names"},
     {"app/dialog_places.cpp", 7, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
     {"app/existing_files.cpp", 1, "LookAtNames, asked folder by folder by AskBeforeWritingFiles"},
     {"app/main_window_services.cpp", 2, "IsHeldFile for callers that looked already; the name compared as text"},
