@@ -233,15 +233,16 @@ CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, 
                            const std::string& artist) {
     // An existing target is only checked here, never deleted: the new file
     // replaces it in one rename once it is complete.
-    if (basWyMain::FileExists(target) || basWyMain::DirExists(target)) {
-        if (basWyPublic::IsFileProtected(target))
-            return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
-    }
+    // A target whose look cannot tell whether it is there is not written.
+    const pix::PathLook look = pix::LookAtPath(target);
+    if (look.CannotTell()) return {CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
+    if (look.There() && basWyPublic::IsFileProtected(target))
+        return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
     const std::string invalid = ValidateEntries(list.Entries());
     if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};
-    if (ani::WriteANIFile(target, list.Entries(), list.EntryJiffies(), title, artist))
-        return {CreateOutcome::Created, "ANI successfully created."};
-    return {CreateOutcome::Failed, "Failed to create ANI file; one or more CUR files invalid."};
+    const pix::Status written = ani::WriteANIFile(target, list.Entries(), list.EntryJiffies(), title, artist);
+    if (written) return {CreateOutcome::Created, "ANI successfully created."};
+    return {CreateOutcome::Failed, pix::FileRefusal(target, "Failed to create ANI file.", written.reason())};
 }
 
 }  // namespace pix::anim

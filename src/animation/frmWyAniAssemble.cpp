@@ -2,6 +2,7 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
@@ -26,6 +27,14 @@ namespace {
 
 using win::kGrey;
 const char kNoItem[] = "No item selected yet";
+
+// The box about a cursor file that cannot be opened (`why`, as
+// pix::WhyNotReadable says it): "File not found." only when nothing is there.
+std::string NotOpenedBox(const std::string& path, const std::string& why) {
+    if (why == pix::ErrorWords(ENOENT) || why == pix::ErrorWords(ENOTDIR))
+        return pix::FileRefusal(path, "File not found.");
+    return pix::FileRefusal(path, "The file cannot be opened.", why);
+}
 
 const LayoutEntry kAniAssembleLayout[] = {
     {"DrvList", -1, "", Units::Pixels, 8, 8, 292, 24},
@@ -339,19 +348,19 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     constexpr uint64_t kLookBudget = 16u << 20;
     // Whether it can be read, and its state, in one look within the limit.
     struct Look {
-        bool readable = false;
+        std::string unreadable;  // why it cannot be opened for reading ("" when it can)
         pix::FileState state;
     };
     const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
-        return Look{pix::CanOpenForReading(path), pix::StateOfFile(path, kLookBudget)};
+        return Look{pix::WhyNotReadable(path), pix::StateOfFile(path, kLookBudget)};
     }});
     if (!look.IsKnown()) {
         pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
         return false;
     }
     if (!again && path == mRefusedPath && look.Value().state.Same(mRefusedState)) return false;
-    if (!look.Value().readable) {
-        pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
+    if (!look.Value().unreadable.empty()) {
+        pix::MsgBox(NotOpenedBox(path, look.Value().unreadable), vbOKOnly, pix::kAppTitle);
         return false;
     }
     picThumbnail[0].Surface().ClearPicture();
@@ -470,14 +479,14 @@ void frmWyAniAssemble::lisEntries_Click() {
         }
         const std::string path = mList.Entries()[static_cast<size_t>(i)];
         // A file that does not answer is said and stays on the list.
-        const pix::Known<bool> readable =
-            pix::AnswerWithin<bool>({path, [path] { return pix::CanOpenForReading(path); }});
-        if (!readable.IsKnown()) {
+        const pix::Known<std::string> unreadable =
+            pix::AnswerWithin<std::string>({path, [path] { return pix::WhyNotReadable(path); }});
+        if (!unreadable.IsKnown()) {
             pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
             return;
         }
-        if (!readable.Value()) {
-            pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
+        if (!unreadable.Value().empty()) {
+            pix::MsgBox(NotOpenedBox(path, unreadable.Value()), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }
