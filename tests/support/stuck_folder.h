@@ -370,7 +370,7 @@ private:
         return 0;
     }
 
-    // A request of `kind` was answered: the rules waiting for it start.
+    // A request of `kind` is answered: the rules waiting for it start.
     void Came(const std::optional<Request>& kind) {
         if (!kind) return;
         std::lock_guard lock(m_);
@@ -380,11 +380,11 @@ private:
 
     void Answer(const fuse_in_header& in, const uint8_t* arg) {
         if (const int error = FailureFor(in, arg)) return Reply(in.unique, error);
-        {
-            std::lock_guard lock(files_m_);
-            AnswerFromFiles(in, arg);
-        }
+        // Before the answer: the caller goes on once it has it, and a rule
+        // it adds then must wait for a later request.
         Came(KindOf(in.opcode));
+        std::lock_guard lock(files_m_);
+        AnswerFromFiles(in, arg);
     }
 
     // The entry of a file, as a lookup and a create answer it.
