@@ -305,10 +305,11 @@ CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, 
                            const std::string& artist) {
     // An existing target is only checked here, never deleted: the new file
     // replaces it in one rename once it is complete.
-    if (basWyMain::FileExists(target) || basWyMain::DirExists(target)) {
-        if (basWyPublic::IsFileProtected(target))
-            return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
-    }
+    // A target whose look cannot tell whether it is there is not written.
+    const pix::PathLook look = pix::LookAtPath(target);
+    if (look.CannotTell()) return {CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
+    if (look.There() && basWyPublic::IsFileProtected(target))
+        return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
     // Each cursor file is read whole once, every file within the limit of a
     // look: the frames are checked and written from these bytes, so a file
     // cut or changed after Add is refused rather than written as it now is.

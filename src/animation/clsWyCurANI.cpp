@@ -306,7 +306,8 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     auto fail = [this](int32_t n) { return mErrorNum = n; };
     if (!basWyMain::FileExists(inFileSpec)) {
         // A file that is there but cannot be read says why.
-        if (pix::PathExists(inFileSpec)) mReason = "the file cannot be opened: " + pix::WhyNotReadable(inFileSpec);
+        if (const pix::PathLook look = pix::LookAtPath(inFileSpec); !look.NotThere())
+            mReason = "the file cannot be opened: " + (look.CannotTell() ? look.Why() : pix::WhyNotReadable(inFileSpec));
         return fail(1);
     }
     if (!ReadFileBytes(inFileSpec)) {

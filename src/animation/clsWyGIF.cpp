@@ -255,11 +255,9 @@ bool clsWyGIF::hasUserInput() const {
 
 int32_t clsWyGIF::PreliminaryTest(const std::string& inFileSpec) {
     try {
-        int64_t len = pix::FileSizeOf(inFileSpec);
-        if (len < 0) return gif::kNotFound;
-        StreamLastIndex = static_cast<int32_t>(std::min<int64_t>(len - 1, INT32_MAX));
         std::vector<uint8_t> bytes;
-        if (!pix::ReadWholeFile(inFileSpec, bytes)) return gif::kNotFound;
+        if (!pix::ReadWholeFile(inFileSpec, bytes)) return gif::UnreadFileCode(inFileSpec);
+        StreamLastIndex = static_cast<int32_t>(std::min<uint64_t>(bytes.size(), INT32_MAX)) - 1;
         // Too short to hold the header and the logical screen.
         if (bytes.size() < 13) return gif::kTooShort;
         if (std::memcmp(bytes.data(), "GIF", 3) != 0) return gif::kNoSignature;
@@ -276,9 +274,8 @@ int32_t clsWyGIF::LoadFile(const std::string& inFileSpec, bool decode, bool /*si
     int32_t code = gif::kLoadError;
     try {
         std::vector<uint8_t> bytes;
-        int64_t len = pix::FileSizeOf(inFileSpec);
-        if (len < 0 || !pix::ReadWholeFile(inFileSpec, bytes)) {
-            code = gif::kNotFound;
+        if (!pix::ReadWholeFile(inFileSpec, bytes)) {
+            code = gif::UnreadFileCode(inFileSpec);
         } else {
             StreamLastIndex = static_cast<int32_t>(bytes.size()) - 1;
             if (bytes.size() < 13) {

@@ -101,7 +101,7 @@ int32_t clsWyGIF::LoadFirstImageIntoFrame(std::vector<uint8_t>& Stream, int32_t 
 namespace {
 // Reads a GIF file whose header is checked; answers 0 or the code of the first failed check.
 int32_t gif_ReadChecked(const std::string& path, std::vector<uint8_t>& bytes) {
-    if (pix::FileSizeOf(path) < 0 || !pix::ReadWholeFile(path, bytes)) return gif::kNotFound;
+    if (!pix::ReadWholeFile(path, bytes)) return gif::UnreadFileCode(path);
     if (bytes.size() < 13) return gif::kTooShort;
     if (std::memcmp(bytes.data(), "GIF", 3) != 0) return gif::kNoSignature;
     if (std::memcmp(bytes.data() + 3, "89a", 3) != 0 && std::memcmp(bytes.data() + 3, "87a", 3) != 0)

@@ -2,6 +2,7 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,14 @@ using win::kGrey;
 // The most of a cursor file read for its frame: what a cursor reader reads.
 constexpr uint64_t kFrameBudget = ico::kMaxIconFileBytes;
 const char kNoItem[] = "No item selected yet";
+
+// The box about a cursor file that cannot be opened (`why`, as
+// pix::WhyNotReadable says it): "File not found." only when nothing is there.
+std::string NotOpenedBox(const std::string& path, const std::string& why) {
+    if (why == pix::ErrorWords(ENOENT) || why == pix::ErrorWords(ENOTDIR))
+        return pix::FileRefusal(path, "File not found.");
+    return pix::FileRefusal(path, "The file cannot be opened.", why);
+}
 
 const LayoutEntry kAniAssembleLayout[] = {
     {"DrvList", -1, "", Units::Pixels, 8, 8, 292, 24},
@@ -336,16 +345,16 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     // Whether it can be read, its state and its bytes, in one look within
     // the limit.
     struct Look {
-        bool readable = false;
+        std::string unreadable;  // why it cannot be opened for reading ("" when it can)
         pix::FileState state;
         pix::Bytes bytes;
         std::string why;
     };
     const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
         Look l;
-        l.readable = pix::CanOpenForReading(path);
+        l.unreadable = pix::WhyNotReadable(path);
         l.state = pix::StateOfFile(path, kLookBudget);
-        if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.readable && !read)
+        if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.unreadable.empty() && !read)
             l.why = read.reason();
         return l;
     }});
@@ -354,8 +363,8 @@ bool frmWyAniAssemble::ShowCurrentFile(bool again) {
         return false;
     }
     if (!again && path == mRefusedPath && look.Value().state.Same(mRefusedState)) return false;
-    if (!look.Value().readable) {
-        pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
+    if (!look.Value().unreadable.empty()) {
+        pix::MsgBox(NotOpenedBox(path, look.Value().unreadable), vbOKOnly, pix::kAppTitle);
         return false;
     }
     picThumbnail[0].Surface().ClearPicture();
@@ -476,14 +485,14 @@ void frmWyAniAssemble::lisEntries_Click() {
         // A file that does not answer is said and stays on the list; one
         // that answers is read whole, as Create reads it.
         struct Look {
-            bool readable = false;
+            std::string unreadable;  // why it cannot be opened for reading ("" when it can)
             pix::Bytes bytes;
             std::string why;
         };
         const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
             Look l;
-            l.readable = pix::CanOpenForReading(path);
-            if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.readable && !read)
+            l.unreadable = pix::WhyNotReadable(path);
+            if (const pix::Status read = pix::ReadFileBytes(path, l.bytes, kFrameBudget); l.unreadable.empty() && !read)
                 l.why = read.reason();
             return l;
         }});
@@ -491,8 +500,8 @@ void frmWyAniAssemble::lisEntries_Click() {
             pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
             return;
         }
-        if (!look.Value().readable) {
-            pix::MsgBox(pix::FileRefusal(path, "File not found."), vbOKOnly, pix::kAppTitle);
+        if (!look.Value().unreadable.empty()) {
+            pix::MsgBox(NotOpenedBox(path, look.Value().unreadable), vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }

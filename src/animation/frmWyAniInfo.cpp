@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/forms/escape_key.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -64,7 +65,8 @@ void frmWyAniInfo::ShowProperties(const Request& r) {
     frmWyAniInfo dialog;
     dialog.getStdPic = r.getStdPic;
     dialog.getFrameBPP = r.getFrameBPP;
-    const bool exists = !r.fileSpec.empty() && basWyMain::FileExists(r.fileSpec);
+    // A file whose look fails is not said to be in the making.
+    const bool exists = !r.fileSpec.empty() && !pix::LookAtPath(r.fileSpec).NotThere();
     dialog.lblCursorCount.SetCaption(pix::anim::AniInfoGroupRemark(exists, r.groupCount));
     gFileSpec = exists ? r.fileSpec : "";
     dialog.lisJiffies.Clear();

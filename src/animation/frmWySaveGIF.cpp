@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -203,10 +204,9 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
         // No to the replace question: the window stays, nothing more is said.
         if (report.outcome != pix::anim::GifSaveOutcome::Saved && pix::LastWriteDeclined()) return;
         if (report.outcome != pix::anim::GifSaveOutcome::Saved) {
-            // The reason goes under the message, as the other saves show it.
-            pix::MsgBox(report.reason.empty() ? std::string("Failed to save this file.")
-                                              : "Failed to save this file." + std::string(vbCrLf) + report.reason,
-                        vbOKOnly, pix::kAppTitle);
+            // The file first, the reason under the message, as the other
+            // saves show it.
+            pix::MsgBox(pix::FileRefusal(path, "Failed to save this file.", report.reason), vbOKOnly, pix::kAppTitle);
             if (report.outcome == pix::anim::GifSaveOutcome::TempFailed) return;
         } else {
             pix::MsgBox("File saved successfully.", vbOKOnly, pix::kAppTitle);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/paths.h"
+
 namespace gif {
 
 std::string MessageOf(int32_t code, int32_t maxFrameCount) {
@@ -23,9 +25,12 @@ std::string MessageOf(int32_t code, int32_t maxFrameCount) {
         case kTooManyFrames:
             return "No of frames exceeds " + std::to_string(maxFrameCount) + ", the max set for editing.";
         case kNoFrame: return "No frame found.";
+        case kCannotRead: return "The file cannot be read.";
         default: return "Invalid GIF file/failed to read GIF image.";
     }
 }
+
+int32_t UnreadFileCode(const std::string& path) { return pix::LookAtPath(path).NotThere() ? kNotFound : kCannotRead; }
 
 void ReadColourTable(const uint8_t* p, int32_t entries, Palette& out) {
     out.fill(0);

@@ -27,11 +27,15 @@ enum Code : int32_t {
     kOutOfBounds = 11,
     kTooManyFrames = 12,
     kNoFrame = 13,
+    kCannotRead = 14,
     kCorrupt = 20,
 };
 
 // The message shown for a result code.
 std::string MessageOf(int32_t code, int32_t maxFrameCount);
+// The code of a file that could not be read: kNotFound only when nothing is
+// there (a look that fails is never "not found").
+int32_t UnreadFileCode(const std::string& path);
 
 // Size limits of the logical screen and of the images.
 constexpr int32_t kMaxSide = 32760;

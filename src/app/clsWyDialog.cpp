@@ -175,7 +175,8 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
             if (!look.IsKnown() || !look.Value().opens) {
                 if (!look.IsKnown()) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
-                else if (look.Value().there) pix::MsgBox(look.Value().cannotOpen, vbExclamation);
+                else if (look.Value().there || look.Value().CannotTell())
+                    pix::MsgBox(look.Value().cannotOpen, vbExclamation);
                 FileName.clear();
                 return "";
             }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include "app/main_window_services.h"
 #include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix {
 
@@ -34,20 +33,26 @@ std::string NameLines(const std::vector<std::string>& paths, const std::vector<s
 }
 
 // What is at each of `paths` (links followed), on the caller's thread:
-// `identified` when something is there.
+// `identified` when something is there, else the look's error.
 std::vector<FileIdentity> LookAtNames(const std::vector<std::string>& paths) {
     std::vector<FileIdentity> out;
     for (const std::string& path : paths) {
+        const PathLook look = LookAtPath(path);
         FileIdentity l;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            l.identified = true;
-            l.device = static_cast<uint64_t>(st.st_dev);
-            l.inode = static_cast<uint64_t>(st.st_ino);
-        }
+        l.identified = look.There();
+        l.error = look.error;
+        l.device = look.device;
+        l.inode = look.inode;
         out.push_back(l);
     }
     return out;
+}
+
+ManyFilesPlan Stopped(size_t count) {
+    ManyFilesPlan stopped;
+    stopped.write.assign(count, false);
+    stopped.stopped = true;
+    return stopped;
 }
 
 }  // namespace
@@ -160,12 +165,15 @@ ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
         const Known<std::vector<FileIdentity>>& answer = answers[folderOf[i]];
         if (!answer.IsKnown()) {
             MsgBox(FolderDidNotAnswer(folders[folderOf[i]]) + " Nothing was written.", vbExclamation, kAppTitle);
-            ManyFilesPlan stopped;
-            stopped.write.assign(paths.size(), false);
-            stopped.stopped = true;
-            return stopped;
+            return Stopped(paths.size());
         }
         looks[i] = answer.Value()[next[folderOf[i]]++];
+        // A name whose look cannot tell whether a file is there is neither
+        // new nor taken: nothing is written.
+        if (looks[i].CannotTell()) {
+            MsgBox(FileCannotTellNothingWritten(paths[i], LookThatFailed(looks[i].error)), vbExclamation, kAppTitle);
+            return Stopped(paths.size());
+        }
     }
     const ExistingFiles found = FindExistingFiles(
         paths,

@@ -1,7 +1,5 @@
 #include "app/main_window_services.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 namespace pix {
@@ -19,21 +17,9 @@ int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsW
                 inForceNoAlphaEffect);
 }
 
-bool MainWindowHoldsUnsavedWork(const std::string& path) {
-    const auto& held = MainWindow().holdsUnsavedWork;
-    return held && held(path);
-}
-
 std::vector<HeldFile> MainWindowFilesHeld() {
     const auto& held = MainWindow().filesHeldWithUnsavedWork;
     return held ? held() : std::vector<HeldFile>{};
-}
-
-bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path) {
-    if (held.empty() || path.empty()) return false;
-    struct stat st {};
-    const bool known = ::stat(path.c_str(), &st) == 0;
-    return IsHeldFile(held, path, known, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
 }
 
 bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path, bool known, uint64_t device,

@@ -22,10 +22,9 @@ struct HeldFile {
     uint64_t device = 0, inode = 0;
 };
 // Whether `path` names one of `held`: the same device and inode, or, for a
-// held file whose attributes did not answer, the same place by name.
-bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path);
-// The same with the path's device and inode as a look already found them
-// (`identified` false: nothing there).
+// held file whose attributes did not answer, the same place by name. The
+// path's device and inode are as a look already found them (`identified`
+// false: nothing there).
 bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path, bool identified, uint64_t device,
                 uint64_t inode);
 
@@ -35,10 +34,6 @@ struct MainWindowServices {
     std::function<int32_t(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                           bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect)>
         loadIcon;
-    // Whether a container of the main window holds the file at a path with
-    // unsaved work (frmPixolune::FileHeldWithUnsavedWork): the commands that
-    // write many files never replace it.
-    std::function<bool(const std::string& path)> holdsUnsavedWork;
     // The files the containers of the main window hold with unsaved work,
     // found once for a whole command (frmPixolune::FilesHeldWithUnsavedWork:
     // each container's file read once, off the window's thread, within the
@@ -56,9 +51,6 @@ MainWindowServices& MainWindow();
 // The main window's icon loader; -1 while no main window offers it.
 int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                             bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
-// Whether the main window holds the file with unsaved work; false while no
-// main window answers.
-bool MainWindowHoldsUnsavedWork(const std::string& path);
 // The files the main window holds with unsaved work; none while no main
 // window answers.
 std::vector<HeldFile> MainWindowFilesHeld();

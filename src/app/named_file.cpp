@@ -9,10 +9,11 @@ namespace pix {
 Known<NamedFileLook> LookAtNamedFile(const std::string& path, bool readContent) {
     return AnswerWithin<NamedFileLook>({path, [path, readContent] {
                                             NamedFileLook look;
-                                            look.there = PathExists(path);
-                                            look.folder = look.there && IsFolder(path);
+                                            look.at = LookAtPath(path);
+                                            look.there = look.at.There();
+                                            look.folder = look.at.IsFolder();
                                             look.opens = look.there && basWyMain::FileExists(path);
-                                            if (!look.opens) look.cannotOpen = basWyMain::CannotOpenPrompt(path);
+                                            if (!look.opens) look.cannotOpen = basWyMain::CannotOpenPrompt(path, look.at);
                                             else if (readContent) look.content = sniff::SniffFile(path);
                                             return look;
                                         }});
@@ -25,7 +26,7 @@ bool OpensElseSays(const std::string& path, const std::string& missing, bool orF
         return false;
     }
     const bool there = look.Value().opens || (orFolder && look.Value().folder);
-    if (!there) MsgBox(missing, vbExclamation, kAppTitle);
+    if (!there) MsgBox(look.Value().CannotTell() ? look.Value().cannotOpen : missing, vbExclamation, kAppTitle);
     return there;
 }
 

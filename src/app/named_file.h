@@ -10,6 +10,7 @@
 
 #include "bitmap/format_sniff.h"
 #include "platform/answer_within.h"
+#include "platform/paths.h"
 
 namespace pix {
 
@@ -17,6 +18,11 @@ struct NamedFileLook {
     bool there = false;   // the name reaches something
     bool folder = false;  // ... a folder
     bool opens = false;   // a regular file that opens for reading
+    // The look itself: one that cannot tell whether anything is there (an
+    // error other than "no such file") is neither there nor not there, and
+    // nothing is written over such a name.
+    PathLook at;
+    bool CannotTell() const { return at.CannotTell(); }
     // When it does not open, the box that says why ("File not found.", "This
     // file cannot be opened: <reason>.").
     std::string cannotOpen;
@@ -30,7 +36,8 @@ Known<NamedFileLook> LookAtNamedFile(const std::string& path, bool readContent =
 
 // Whether the file at `path` opens for reading (`orFolder`: or is a
 // folder), by LookAtNamedFile. When it does not, a box says so: the look
-// that did not answer (pix::FileDidNotAnswer), else `missing`.
+// that did not answer (pix::FileDidNotAnswer), the one that could not tell
+// (its reason), else `missing`.
 bool OpensElseSays(const std::string& path, const std::string& missing, bool orFolder = false);
 
 }  // namespace pix

@@ -112,9 +112,13 @@ std::string CompactPath(const std::string& path, int32_t maxLen) {
 
 bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); }
 
-std::string CannotOpenPrompt(const std::string& path) {
-    if (!pix::PathExists(path)) return pix::ShownPath(path) + "\r\n\r\nFile not found.";
-    return pix::ShownPath(path) + "\r\n\r\nThis file cannot be opened: " + pix::WhyNotReadable(path) + ".";
+std::string CannotOpenPrompt(const std::string& path) { return CannotOpenPrompt(path, pix::LookAtPath(path)); }
+
+std::string CannotOpenPrompt(const std::string& path, const pix::PathLook& look) {
+    if (look.NotThere()) return pix::ShownPath(path) + "\r\n\r\nFile not found.";
+    std::string why = look.CannotTell() ? look.Why() : pix::WhyNotReadable(path);
+    if (why.empty()) why = "it changed while it was looked at";
+    return pix::ShownPath(path) + "\r\n\r\nThis file cannot be opened: " + why + ".";
 }
 
 std::string GetShortPath(const std::string& path) { return pix::PathExists(path) ? path : std::string(); }
@@ -167,7 +171,8 @@ pix::Status CopyFileChunkedStatus(const std::string& source, const std::string& 
 std::string GetLoginUserName() { return pix::LoginName(); }
 
 bool DeleteFileIfWritable(const std::string& path) {
-    if (!FileExists(path)) return true;
+    // Nothing readable there: done, unless the look could not tell.
+    if (!FileExists(path)) return !pix::LookAtPath(path).CannotTell();
     if (basWyPublic::IsFileProtected(path)) return false;
     return pix::RemoveFile(path);
 }

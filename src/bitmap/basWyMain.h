@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "platform/paths.h"
 #include "platform/result.h"
 
 namespace basWyMain {
@@ -66,8 +67,11 @@ bool FileExists(const std::string& path);
 // The box text for a file named to be opened that FileExists refuses: the
 // path, a line break and "File not found." when nothing is there; else the
 // path, an empty line and "This file cannot be opened: " with the reason
-// (a pipe or a device is "not a regular file").
+// (a pipe or a device is "not a regular file"; a look that fails says its
+// error: it is never "not found").
 std::string CannotOpenPrompt(const std::string& path);
+// The same from a look at the path already made.
+std::string CannotOpenPrompt(const std::string& path, const pix::PathLook& look);
 // The path itself for an existing path ("" for a missing one): this system
 // has no short names.
 std::string GetShortPath(const std::string& path);
@@ -105,7 +109,8 @@ template <typename T>
 int16_t GetArrayDims(const pix::Grid<T>& a) { return a.allocated() ? 2 : -1; }
 
 // Deletes a file unless it is protected: true when there is no (readable)
-// file or it was deleted, false when it is protected or the deletion failed.
+// file or it was deleted, false when it is protected, the deletion failed
+// or the look at it cannot tell whether it is there.
 bool DeleteFileIfWritable(const std::string& path);
 
 }  // namespace basWyMain

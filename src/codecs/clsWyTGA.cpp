@@ -6,6 +6,7 @@
 #include "codecs/decoded_bitmap.h"
 #include "codecs/raster_object.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 clsWyTGA::~clsWyTGA() { ClearUp(); }
 
@@ -40,8 +41,8 @@ void clsWyTGA::CheckStoredAlpha(const tga::Image& img) {
 
 bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     Why.clear();
-    if (pix::FileSizeOf(inFileSpec) < 0) {
-        Why = "no such file";
+    if (const pix::PathLook look = pix::LookAtPath(inFileSpec); !look.IsFile()) {
+        Why = look.NotThere() ? "no such file" : look.CannotTell() ? pix::CannotTellReason(look) : "not a regular file";
         return false;
     }
     TgaImage.ClearUp();

@@ -13,6 +13,7 @@
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -54,8 +55,17 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
                        bool inAlphaInTranspAreaFrom0To255, bool inNoAlphaEffectsForPNG, bool inSpeedRequired,
                        win::COLORREF inPNGBgdColor) {
     LastError.clear();
-    if (!basWyMain::FileExists(inFileSpec) || (inFileType != 1 && inFileType != 2)) {
-        LastError = "no such file, or not an icon or cursor request";
+    if (inFileType != 1 && inFileType != 2) {
+        LastError = "not an icon or cursor request";
+        return false;
+    }
+    if (!basWyMain::FileExists(inFileSpec)) {
+        // Not there, or why it cannot be opened (a look that fails is
+        // never "no such file").
+        const pix::PathLook look = pix::LookAtPath(inFileSpec);
+        LastError = look.NotThere() ? "no such file"
+                                    : "the file cannot be opened: " +
+                                          (look.CannotTell() ? look.Why() : pix::WhyNotReadable(inFileSpec));
         return false;
     }
     ClearUp();

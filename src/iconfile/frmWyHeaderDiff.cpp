@@ -474,12 +474,16 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     if (path.empty()) return;
     // Over an existing file the write asks the program's one replace
     // question (No its default); a new file is confirmed here.
-    const pix::Known<bool> there = pix::PathExistsWithin(path);
+    const pix::Known<pix::PathLook> there = pix::LookWithin(path);
     if (!there.IsKnown()) {
         pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
         return;
     }
-    if (!there.Value() &&
+    if (there.Value().CannotTell()) {
+        pix::MsgBox(pix::FileCannotTellNothingWritten(path, there.Value()), vbExclamation);
+        return;
+    }
+    if (there.Value().NotThere() &&
         pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf + "Proceed?" +
                         vbCrLf,
                     vbYesNo + vbQuestion) == vbNo)

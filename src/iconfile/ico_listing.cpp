@@ -194,7 +194,14 @@ pix::Status ReadItemListing(const pix::Bytes& file, ItemListing& out) {
 
 pix::Status CheckListingUnchanged(const std::string& path, const pix::FileFingerprint& listed) {
     ItemListing now;
-    if (!ReadItemListing(path, now) || now.print != listed) return pix::Fail(pix::kChangedSinceListed);
+    if (!ReadItemListing(path, now)) {
+        // A file whose look cannot tell whether it is there is not said to
+        // have changed: the look's reason is.
+        if (const pix::PathLook look = pix::LookAtPath(path); look.CannotTell())
+            return pix::Fail(pix::CannotTellReason(look));
+        return pix::Fail(pix::kChangedSinceListed);
+    }
+    if (now.print != listed) return pix::Fail(pix::kChangedSinceListed);
     return {};
 }
 

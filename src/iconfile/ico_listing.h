@@ -70,7 +70,9 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
 
 // Whether the file at `path` still holds the listing printed as `listed`
 // (its header, directory and items read again where they lie): fails with
-// pix::kChangedSinceListed when it holds others, is gone or cannot be read.
+// pix::kChangedSinceListed when it holds others, is gone or cannot be read
+// (a file whose look cannot tell whether it is there fails with that reason
+// instead).
 pix::Status CheckListingUnchanged(const std::string& path, const pix::FileFingerprint& listed);
 
 }  // namespace ico

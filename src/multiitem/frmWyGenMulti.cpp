@@ -443,12 +443,11 @@ void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
     } else if (!written && pix::LastWriteDeclined()) {
         // No to the replace question: nothing more is said.
     } else if (!written) {
-        Plain("Creation of a multi-icon file had been unsuccessful." +
-              frmWyIconMulti_parts::Why(out.LastError()));
-    } else if (basWyMain::FileExists(inFileSpec)) {
-        Plain(std::string(vbCrLf) + vbCrLf + std::to_string(collected) + " items included in the saved file.");
+        Plain(pix::FileRefusal(inFileSpec, "Creation of a multi-icon file had been unsuccessful.", out.LastError()));
     } else {
-        Plain("Creation of a multi-icon file failed.");
+        // The writer's own answer: written whole (no second look, which a
+        // failing disk could answer wrongly).
+        Plain(std::string(vbCrLf) + vbCrLf + std::to_string(collected) + " items included in the saved file.");
     }
 }
 

@@ -308,8 +308,9 @@ private:
     void ConvertSelectedItem(const pix::forms::ListBox& list);
     void SplitSaveItems();
     std::string GetFolderSpec(const std::string& pattern, const std::string& instruction);
-    // Writes PNG item `index` of the held image as a PNG file.
-    bool SavePNGItemToFile(const std::string& destination, int32_t index);
+    // Writes PNG item `index` of the held image as a PNG file (the writer's
+    // reason in `why` when it fails).
+    bool SavePNGItemToFile(const std::string& destination, int32_t index, std::string* why = nullptr);
     void ShowPickPanel();
     // Shows panel `panel` (0..4) and hides the others.
     void ShowOnlyPanel(int panel);

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -183,7 +184,14 @@ void frmWyIconMultiNew::cmdSave_Click() {
     std::string name;
     const std::string path = CommonDialog().ShowSave(this, name, "(*.ico)|*.ico", "ico", true, "", 1, "", "");
     if (path.empty()) return;
-    if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
+    // A name whose look cannot tell whether a file is there is not written.
+    const pix::PathLook look = pix::LookAtPath(path);
+    if (look.CannotTell()) {
+        gDialogText = "";
+        OkBox(pix::FileCannotTellNothingWritten(path, look));
+        return;
+    }
+    if (look.There() && basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
         gDialogText = "";
         OkBox("File is Read-Only, please change file attribute first.");
         return;
@@ -199,7 +207,7 @@ void frmWyIconMultiNew::cmdSave_Click() {
         EnableControls(true);
         return;
     } else {
-        OkBox(std::string("Failed to create file ") + vbCrLf + pix::ShownPath(path));
+        OkBox(pix::FileRefusal(path, "Failed to create the file.", WriteFailure));
         gFileSpec = "";
     }
     Unload();
@@ -212,6 +220,7 @@ void frmWyIconMultiNew::cmdExit_Click() {
 
 bool frmWyIconMultiNew::WriteMultiIconFile(const std::string& inFileSpec) {
     gDialogText = "";
+    WriteFailure.clear();
     MultiItemFile out;
     out.IconDir.idType = 1;
     for (int i = 0; i < lisEntries.ListCount(); ++i) {
@@ -236,5 +245,7 @@ bool frmWyIconMultiNew::WriteMultiIconFile(const std::string& inFileSpec) {
     basWyMain::DeleteFileIfWritable(TempIconPath);
     out.SetCanonicalOffsets();
     // Written whole or not at all: a failed write leaves no part of a file behind.
-    return out.WriteMultiItemFile(inFileSpec);
+    if (out.WriteMultiItemFile(inFileSpec)) return true;
+    WriteFailure = out.LastError();
+    return false;
 }

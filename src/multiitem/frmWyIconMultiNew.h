@@ -52,6 +52,9 @@ protected:
 
 private:
     bool WriteMultiIconFile(const std::string& inFileSpec);
+    // Why the last WriteMultiIconFile wrote nothing ("" when it did, or
+    // when an item could not be made).
+    std::string WriteFailure;
     void EnableControls(bool inEnabled);
     SlotTable SlotInfo{};
     std::array<pix::ByteGrid, 6> SlotAlpha;

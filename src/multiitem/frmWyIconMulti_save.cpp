@@ -17,6 +17,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ constexpr int64_t kManyItemFiles = 64;
 
 }  // namespace
 
-bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t index) {
+bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t index, std::string* why) {
     // The item as listed, from the bytes the lists were made of: an icon
     // file's PNG stream, written as it stands.
     if (FileKind != 0 || index < 0 || static_cast<size_t>(index) >= ItemFile.ItemData.size()) return false;
@@ -39,7 +40,9 @@ bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t i
     if (item.size() < 16 || !ico::IsPngSignature(item.data(), item.size()) ||
         std::memcmp(item.data() + 12, "IHDR", 4) != 0)
         return false;
-    return pix::WriteFileAtomic(destination, item).ok();
+    const pix::Status written = pix::WriteFileAtomic(destination, item);
+    if (!written && why) *why = written.reason();
+    return written.ok();
 }
 
 std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {
@@ -135,12 +138,14 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
         return;
     }
     bool ok = false;
+    std::string failure;
     {
         pix::forms::HourglassGuard hourglass;
-        ok = asPng ? SavePNGItemToFile(path, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
+        ok = asPng ? SavePNGItemToFile(path, item, &failure) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
+        if (!ok && !asPng) failure = ItemFile.LastError();
     }
     if (ok) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
-    else if (!pix::LastWriteDeclined()) Box("Failed to save to file.");
+    else if (!pix::LastWriteDeclined()) Box(pix::FileRefusal(path, "Failed to save to file.", failure));
 }
 
 void frmWyIconMulti::cmdSaveSingle_Click() { SaveSelectedItem(lisIcons[0], false); }

@@ -87,11 +87,11 @@ std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::stri
     for (const std::string& path : paths)
         questions.push_back({"identity of " + path, [path] {
                                  FileIdentity id;
-                                 struct stat st {};
-                                 if (::stat(path.c_str(), &st) != 0) return id;
-                                 id.identified = true;
-                                 id.device = static_cast<uint64_t>(st.st_dev);
-                                 id.inode = static_cast<uint64_t>(st.st_ino);
+                                 const PathLook look = LookAtPath(path);
+                                 id.identified = look.There();
+                                 id.error = look.error;
+                                 id.device = look.device;
+                                 id.inode = look.inode;
                                  return id;
                              }});
     return AnswersWithin(std::move(questions), limit);
@@ -137,7 +137,10 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     Known<Read> read = AnswerWithin<Read>({"listing of " + folder, [folder, most] {
                                                Read r;
                                                DIR* dir = ::opendir(folder.c_str());
-                                               if (!dir) return r;
+                                               if (!dir) {
+                                                   r.listing.error = errno;
+                                                   return r;
+                                               }
                                                r.listing.listed = true;
                                                while (const dirent* e = ::readdir(dir)) {
                                                    const std::string name = e->d_name;
@@ -163,27 +166,29 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     for (size_t i : r.untold) paths.push_back(base + r.listing.entries[i].name);
     const auto left = std::max(std::chrono::milliseconds(0),
                                limit - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun));
-    const Known<std::vector<FolderEntry::Kind>> kinds = AnswerWithin<std::vector<FolderEntry::Kind>>(
-        {"entries of " + folder, [paths] {
-             std::vector<FolderEntry::Kind> out;
-             for (const std::string& path : paths) {
-                 struct stat st {};
-                 if (::stat(path.c_str(), &st) != 0) out.push_back(FolderEntry::Kind::Other);
-                 else out.push_back(S_ISDIR(st.st_mode)   ? FolderEntry::Kind::Folder
-                                    : S_ISREG(st.st_mode) ? FolderEntry::Kind::File
-                                                          : FolderEntry::Kind::Other);
-             }
-             return out;
-         }},
-        left);
+    // Each one's kind; none for one whose look cannot tell.
+    using Kinds = std::vector<std::optional<FolderEntry::Kind>>;
+    const auto kindsOf = [paths] {
+        Kinds out;
+        for (const std::string& path : paths) {
+            const PathLook look = LookAtPath(path);
+            if (look.CannotTell()) out.emplace_back();
+            else if (look.IsFolder()) out.push_back(FolderEntry::Kind::Folder);
+            else if (look.IsFile()) out.push_back(FolderEntry::Kind::File);
+            else out.push_back(FolderEntry::Kind::Other);
+        }
+        return out;
+    };
+    const Known<Kinds> kinds = AnswerWithin<Kinds>({"entries of " + folder, kindsOf}, left);
     FolderListing out;
     out.listed = true;
     size_t k = 0;
     for (size_t i = 0; i < r.listing.entries.size(); ++i) {
         FolderEntry& e = r.listing.entries[i];
         if (k < r.untold.size() && r.untold[k] == i) {
-            // A link whose target did not answer is left out.
-            if (kinds.IsKnown()) out.entries.push_back({std::move(e.name), kinds.Value()[k]});
+            // A link whose target did not answer, or cannot be looked at,
+            // is left out.
+            if (kinds.IsKnown() && kinds.Value()[k]) out.entries.push_back({std::move(e.name), *kinds.Value()[k]});
             ++k;
             continue;
         }
@@ -192,8 +197,8 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     return Known<FolderListing>(std::move(out));
 }
 
-Known<bool> PathExistsWithin(const std::string& path, std::chrono::milliseconds limit) {
-    return AnswerWithin<bool>({path, [path] { return PathExists(path); }}, limit);
+Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds limit) {
+    return AnswerWithin<PathLook>({path, [path] { return LookAtPath(path); }}, limit);
 }
 
 std::string FileDidNotAnswer(const std::string& path) {
@@ -214,9 +219,12 @@ Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder, st
     const auto left = std::max(std::chrono::milliseconds(0),
                                limit - std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - begun));
-    const Known<bool> isFolder = AnswerWithin<bool>({folder, [folder] { return IsFolder(folder); }}, left);
-    if (!isFolder.IsKnown()) return Known<Look>::NotKnown();
-    return Known<Look>(isFolder.Value() ? Look(FolderListing{}) : std::nullopt);
+    const Known<PathLook> look = LookWithin(folder, left);
+    if (!look.IsKnown()) return Known<Look>::NotKnown();
+    if (!look.Value().IsFolder() && !look.Value().CannotTell()) return Known<Look>(std::nullopt);
+    FolderListing empty;
+    empty.error = listing.Value().error;
+    return Known<Look>(Look(std::move(empty)));
 }
 
 }  // namespace pix

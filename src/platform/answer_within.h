@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace pix {
 
 // How long the window waits for a file system before it goes on without
@@ -204,10 +206,13 @@ Known<T> AnswerWithin(FileQuestion<T> question, std::chrono::milliseconds limit 
 
 // The device and inode of each of `paths` (links followed), each asked on a
 // thread of its own within `limit`: not known for a path that did not
-// answer, `identified` false for one that answered that it cannot be found.
+// answer, `identified` false for one that answered that it is not there or
+// that it cannot tell (`error` says which, as PathLook's does).
 struct FileIdentity {
     bool identified = false;
     uint64_t device = 0, inode = 0;
+    int error = 0;
+    bool CannotTell() const { return !identified && PresenceAfter(error) == Presence::CannotTell; }
 };
 std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
                                                       std::chrono::milliseconds limit = kFileAnswerLimit);
@@ -228,8 +233,9 @@ std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held
 // The entries of a folder, as one look within `limit` found them. Whether
 // an entry is a folder comes from the listing itself, so a folder where
 // another file system is mounted (which may not answer) is listed without
-// a look into it; a link is followed, and one whose target did not answer
-// within the limit is left out.
+// a look into it; a link is followed (one that leads nowhere is Other), and
+// one whose target did not answer within the limit, or whose look cannot
+// tell what it leads to, is left out.
 struct FolderEntry {
     enum class Kind : uint8_t { File, Folder, Other };
     std::string name;
@@ -237,16 +243,17 @@ struct FolderEntry {
 };
 struct FolderListing {
     // False when the folder answered that it cannot be listed (gone, not a
-    // folder, no right to read it).
+    // folder, no right to read it, a failing disk: `error` says why).
     bool listed = false;
+    int error = 0;
     // Without "." and "..", in the order read; at most `most` of them.
     std::vector<FolderEntry> entries;
 };
 Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 100000,
                                       std::chrono::milliseconds limit = kFileAnswerLimit);
 
-// Whether the name reaches anything (a file, a folder, anything else).
-Known<bool> PathExistsWithin(const std::string& path, std::chrono::milliseconds limit = kFileAnswerLimit);
+// The look at `path` (links followed: LookAtPath), within `limit`.
+Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds limit = kFileAnswerLimit);
 
 // The words of a box about a file or folder that did not answer: the name,
 // an empty line, "The file did not answer within a second."
@@ -256,7 +263,8 @@ std::string FolderDidNotAnswer(const std::string& folder);
 // The listing of a folder a browser goes into, within `limit`: not known
 // when it did not answer; none (nullopt) when the path is no folder. A
 // folder that cannot be read is listed empty: it is gone into all the same
-// and shows nothing.
+// and shows nothing (its listing's `error` says why). A path whose look
+// cannot tell whether it is a folder is gone into the same way.
 Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder,
                                                    std::chrono::milliseconds limit = kFileAnswerLimit);
 

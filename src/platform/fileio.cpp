@@ -179,13 +179,21 @@ void InputFile::Close() {
 
 // ------------------------------------------------------------- replacing
 
-std::string ResolveWriteTarget(const std::string& path) {
+namespace {
+
+// ResolveWriteTarget with its reason: a name whose look cannot tell
+// whether it is a link is not written through (nor over).
+Result<std::string> ResolveTarget(const std::string& path) {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        const PathLook look = LookAtName(p);
+        if (look.CannotTell()) return Fail(ShownPath(p) + ": " + CannotTellReason(look));
+        if (look.kind != PathLook::Kind::Link || !look.There()) return p;
         std::vector<char> buf(PATH_MAX + 1);
         ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        // EINVAL: no link any more (a file took its place).
+        if (n < 0 && errno != EINVAL && PresenceAfter(errno) == Presence::CannotTell)
+            return Fail(ShownPath(p) + ": the link cannot be read (" + ErrorWords(errno) + ")");
         if (n <= 0) return p;
         std::string target(buf.data(), static_cast<size_t>(n));
         if (target[0] != '/') {
@@ -194,13 +202,22 @@ std::string ResolveWriteTarget(const std::string& path) {
         }
         p = target;
     }
-    return "";
+    return Fail("too many levels of symbolic links in " + ShownPath(path));
+}
+
+}  // namespace
+
+std::string ResolveWriteTarget(const std::string& path) {
+    Result<std::string> target = ResolveTarget(path);
+    return target ? std::move(target).value() : std::string();
 }
 
 Status CanReplace(const std::string& path) {
     struct stat st {};
     if (path.empty()) return Fail("no file name");
     if (::stat(path.c_str(), &st) != 0) {
+        // Only a file that is not there may be written unasked; one whose
+        // look fails is refused with the system's reason.
         if (errno == ENOENT) return {};
         return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(errno));
     }
@@ -241,8 +258,9 @@ struct PreparedTemp {
 Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& produce, PreparedTemp& out,
                    int* keepOpen) {
     if (path.empty()) return Fail("no file name");
-    const std::string target = ResolveWriteTarget(path);
-    if (target.empty()) return Fail("too many levels of symbolic links in " + ShownPath(path));
+    Result<std::string> resolved = ResolveTarget(path);
+    if (!resolved) return resolved.error();
+    const std::string target = std::move(resolved).value();
     PIX_TRY(CanReplace(target));
     const std::string folder = FolderOfPath(target);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
@@ -258,7 +276,10 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
     if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
 
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    const bool oldThere = ::stat(target.c_str(), &old) == 0;
+    if (const PathLook look = LookThatFailed(oldThere ? 0 : errno); !oldThere && look.CannotTell())
+        return abandon(NothingWrittenReason(look));
+    if (oldThere) {
         // Owner and group first (changing them clears the special bits),
         // then the mode. Where the user may not give the file its old owner
         // or group, the set-ID bits are not carried over to the new one.
@@ -291,8 +312,13 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
 }
 
 // Renames a prepared temporary over its target; on failure the temporary is
-// removed and the target is untouched.
+// removed and the target is untouched. A target whose last look cannot
+// tell whether it is there is never replaced.
 Status RenameIntoPlace(const PreparedTemp& t) {
+    if (const PathLook look = LookAtPath(t.target); look.CannotTell()) {
+        ::unlink(t.temp.c_str());
+        return Fail(NothingWrittenReason(look));
+    }
     if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
         ::unlink(t.temp.c_str());
@@ -346,11 +372,11 @@ ReplaceQuestion& TheReplaceQuestion() {
 std::atomic<int> gManyFilesAsked{0};
 thread_local bool tLastWriteDeclined = false;
 
-Status AskBeforeReplacing(const std::string& path, const PreparedTemp& t, bool rewriteOfListed) {
+// Asked only for a target that is there (`there`: its look found it).
+Status AskBeforeReplacing(const std::string& path, const PreparedTemp& t, bool rewriteOfListed, bool there) {
     tLastWriteDeclined = false;
     const ReplaceQuestion& question = TheReplaceQuestion();
-    struct stat st {};
-    if (!question || gManyFilesAsked.load() > 0 || ::stat(t.target.c_str(), &st) != 0) return {};
+    if (!question || gManyFilesAsked.load() > 0 || !there) return {};
     Status answer = question(ReplaceRequest{path, t.target, t.temp, rewriteOfListed});
     tLastWriteDeclined = IsReplaceDeclined(answer);
     return answer;
@@ -390,6 +416,8 @@ ManyFilesAsked::~ManyFilesAsked() { --gManyFilesAsked; }
 
 Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
                            AtomicWriteOptions options) {
+    // Only this write's own No counts (one that stops before its question is none).
+    tLastWriteDeclined = false;
     PreparedTemp t;
     int fd = -1;
     PIX_TRY(PrepareTemp(path, produce, t, &fd));
@@ -405,9 +433,17 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         return Fail("flush failed: " + ErrnoText(e));
     }
     // The user's word before a file that is there is replaced; a scratch
-    // file the program made, as it left it, is its own.
-    const bool scratch = MadeByProgram(t.target);
-    if (Status asked = options.programsOwn || scratch ? Status{} : AskBeforeReplacing(path, t, options.rewritesListed);
+    // file the program made, as it left it, is its own. A target whose look
+    // cannot tell whether it is there is neither: nothing is written.
+    const PathLook target = LookAtPath(t.target);
+    if (target.CannotTell()) {
+        ::unlink(t.temp.c_str());
+        return Fail(NothingWrittenReason(target));
+    }
+    const bool scratch = target.There() && MadeByProgram(t.target);
+    if (Status asked = options.programsOwn || scratch
+                           ? Status{}
+                           : AskBeforeReplacing(path, t, options.rewritesListed, target.There());
         !asked) {
         ::unlink(t.temp.c_str());
         return asked;
@@ -536,9 +572,8 @@ Status WriteFileAtomic(const std::string& path, const void* data, size_t size, A
 }
 
 int64_t FileSizeOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return static_cast<int64_t>(st.st_size);
+    const PathLook look = LookAtPath(path);
+    return look.IsFile() ? static_cast<int64_t>(look.size) : -1;
 }
 
 }  // namespace pix

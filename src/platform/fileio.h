@@ -224,10 +224,12 @@ private:
 bool WriteAllTo(int fd, const void* data, size_t size);
 
 // The path a write to `path` lands on: symbolic links in the last component
-// are followed (also to a target that does not exist yet). "" for a loop.
+// are followed (also to a target that does not exist yet). "" for a loop,
+// and for a name whose look cannot tell whether it is a link.
 std::string ResolveWriteTarget(const std::string& path);
 
-// The size of a file in bytes, or -1 when it does not exist or is no regular file.
+// The size of a file in bytes, or -1 when it is not there, is no regular
+// file, or its look cannot tell (LookAtPath says which).
 int64_t FileSizeOf(const std::string& path);
 
 }  // namespace pix

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace pix {
 
@@ -78,15 +80,23 @@ FileFingerprint FingerprintOf(const void* data, size_t size) { return {size, Sha
 
 Status CheckUnchanged(const std::string& path, const FileFingerprint& was, uint64_t maxBytes) {
     std::vector<uint8_t> now;
-    // A file grown past what the reader took is no longer the file listed.
-    if (!ReadWholeFile(path, now, maxBytes) || FingerprintOf(now) != was) return Fail(kChangedSinceListed);
+    if (const Status read = ReadFileBytes(path, now, maxBytes); !read) {
+        // Gone, no longer a regular file, or grown past what the reader
+        // took: no longer the file listed. A file that is there but whose
+        // look or read fails is not said to be changed: the reason is.
+        const PathLook look = LookAtPath(path);
+        if (look.CannotTell()) return Fail(CannotTellReason(look));
+        if (look.IsFile() && look.size <= maxBytes) return read;
+        return Fail(kChangedSinceListed);
+    }
+    if (FingerprintOf(now) != was) return Fail(kChangedSinceListed);
     return {};
 }
 
 bool IsChangedSinceListed(const Status& status) { return !status && status.reason() == kChangedSinceListed; }
 
 bool FileState::Same(const FileState& o) const {
-    if (present != o.present) return false;
+    if (CannotTell() || o.CannotTell() || present != o.present) return false;
     if (!present) return true;
     if (regular != o.regular) return false;
     if (print && o.print) return *print == *o.print;
@@ -98,7 +108,11 @@ FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<ui
     if (bytes) bytes->clear();
     FileState s;
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+    if (path.empty()) return s;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (PresenceAfter(errno) == Presence::CannotTell) s.lookError = errno;
+        return s;
+    }
     s.present = true;
     s.regular = S_ISREG(st.st_mode);
     s.device = static_cast<uint64_t>(st.st_dev);

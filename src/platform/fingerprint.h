@@ -46,12 +46,18 @@ bool IsChangedSinceListed(const Status& status);
 // it was read whole within the budget, its fingerprint.
 struct FileState {
     bool present = false;
+    // The system's error of a look that could not tell whether anything is
+    // there (present is false then too; 0 for a look that answered): no
+    // state of that kind is the same as another.
+    int lookError = 0;
+    bool CannotTell() const { return lookError != 0; }
     bool regular = false;
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modifiedNs = 0, changedNs = 0;
     std::optional<FileFingerprint> print;
 
-    // The same state: both absent; or both read, with equal fingerprints
+    // The same state: both absent (a look that could not tell is no
+    // state); or both read, with equal fingerprints
     // (whatever the times say); or, for files not read whole (over the
     // budget, unreadable, not regular), the same file, size and times.
     bool Same(const FileState& other) const;
@@ -63,7 +69,8 @@ struct FileState {
 // deal after its items) is told by its device, inode, size and times.
 constexpr uint64_t kStatePrintBytes = uint64_t{8} << 20;
 
-// The state of `path` now (links followed). A regular file of at most
+// The state of `path` now (links followed): nothing there only when its
+// look says so (PathLook's three answers). A regular file of at most
 // `maxBytes` and kStatePrintBytes is read (opened without blocking) for its
 // fingerprint, its bytes left in `bytes` when given; nothing else is ever
 // opened.

@@ -19,33 +19,72 @@
 
 namespace pix {
 
+// ------------------------------------------------------------------ looks
+
+Presence PresenceAfter(int error) {
+    return error == ENOENT || error == ENOTDIR ? Presence::NotThere : Presence::CannotTell;
+}
+
+PathLook LookThatFailed(int error) {
+    PathLook look;
+    look.error = error;
+    look.presence = PresenceAfter(error);
+    return look;
+}
+
+std::string PathLook::Why() const { return There() ? std::string() : ErrorWords(error); }
+
+namespace {
+
+PathLook LookWith(const std::string& path, bool followLinks) {
+    PathLook look;
+    struct stat st {};
+    if (path.empty()) return LookThatFailed(ENOENT);
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return LookThatFailed(errno);
+    look.presence = Presence::There;
+    look.kind = S_ISREG(st.st_mode)   ? PathLook::Kind::File
+                : S_ISDIR(st.st_mode) ? PathLook::Kind::Folder
+                : S_ISLNK(st.st_mode) ? PathLook::Kind::Link
+                                      : PathLook::Kind::Other;
+    look.mode = static_cast<uint32_t>(st.st_mode);
+    look.size = static_cast<uint64_t>(st.st_size);
+    look.device = static_cast<uint64_t>(st.st_dev);
+    look.inode = static_cast<uint64_t>(st.st_ino);
+    return look;
+}
+
+}  // namespace
+
+PathLook LookAtPath(const std::string& path) { return LookWith(path, true); }
+PathLook LookAtName(const std::string& path) { return LookWith(path, false); }
+
+std::string ErrorWords(int error) {
+    std::string text = std::strerror(error);
+    // "Input/output error" -> "input/output error"; "EOF" stays.
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string CannotTellReason(const PathLook& look, const std::string& what) {
+    return "the " + what + " cannot be looked at (" + (look.error ? look.Why() : std::string("no answer")) + ")";
+}
+
+std::string NothingWrittenReason(const PathLook& look) { return CannotTellReason(look) + ". Nothing was written"; }
+
 // ------------------------------------------------------------- file tests
 
-bool PathExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
+bool PathExists(const std::string& path) { return LookAtPath(path).There(); }
 
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(const std::string& path) { return LookAtPath(path).IsFolder(); }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return LookAtPath(path).IsFile(); }
 
 bool CanOpenForReading(const std::string& path) { return WhyNotReadable(path).empty(); }
 
 std::string WhyNotReadable(const std::string& path) {
     if (path.empty()) return "no file named";
-    auto lower = [](int e) {
-        std::string text = std::strerror(e);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
-            text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return text;
-    };
+    const auto lower = ErrorWords;
     // O_NONBLOCK: never hang on a FIFO; the type is checked on the open descriptor.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return lower(errno);
@@ -58,8 +97,7 @@ std::string WhyNotReadable(const std::string& path) {
 }
 
 bool IsPathProtected(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;  // unreadable attributes
+    if (!LookAtPath(path).There()) return true;  // missing, or unreadable attributes
     // The writers' own test: a folder or other non-regular file, a file
     // marked read-only (also for root), or one the user cannot write.
     if (!CanReplace(path)) return true;
@@ -96,9 +134,8 @@ std::string ResolvedPlace(const std::string& path) {
 
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (const PathLook la = LookAtPath(a), lb = LookAtPath(b); la.There() && lb.There())
+        return la.device == lb.device && la.inode == lb.inode;
     const std::string ra = ResolvedPlace(a);
     return !ra.empty() && ra == ResolvedPlace(b);
 }
@@ -276,8 +313,8 @@ std::string WithSlash(const std::string& path) {
 // --------------------------------------------------------- file changes
 
 bool RemoveFile(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    const PathLook look = LookAtName(path);
+    if (!look.There() || look.IsFolder()) return false;
     return ::unlink(path.c_str()) == 0;
 }
 

@@ -21,8 +21,63 @@ namespace pix {
 // The longest path the system takes (PATH_MAX, counting the final NUL).
 constexpr int kPathMax = PATH_MAX;
 
+// ------------------------------------------------------------------ looks
+
+// A look at a name has three answers: it is there; it is not there (the
+// system said there is no such file, or that a part of the path is no
+// folder); or it cannot tell (any other error: a disk or a server that
+// failed, a look refused, a name too long...). "Cannot tell" is never "not
+// there": a road that would write, replace or delete on "not there" stops
+// instead, names the file and says why.
+enum class Presence : uint8_t { There, NotThere, CannotTell };
+
+// What a look that failed with the system's error `error` answers.
+Presence PresenceAfter(int error);
+
+struct PathLook {
+    Presence presence = Presence::CannotTell;
+    // The system's error of a look that did not find it (0 when it did).
+    int error = 0;
+    // When it is there: what it is (Link only for LookAtName), its mode
+    // bits, size, device and inode.
+    enum class Kind : uint8_t { File, Folder, Link, Other };
+    Kind kind = Kind::Other;
+    uint32_t mode = 0;
+    uint64_t size = 0, device = 0, inode = 0;
+
+    bool There() const { return presence == Presence::There; }
+    bool NotThere() const { return presence == Presence::NotThere; }
+    bool CannotTell() const { return presence == Presence::CannotTell; }
+    bool IsFile() const { return There() && kind == Kind::File; }
+    bool IsFolder() const { return There() && kind == Kind::Folder; }
+    // The system's words for the error, in lower case for the end of a
+    // sentence ("input/output error"); "" when it is there.
+    std::string Why() const;
+};
+
+// A look at `path` with its links followed (a link is what it leads to).
+PathLook LookAtPath(const std::string& path);
+// The look that failed with the system's error `error`.
+PathLook LookThatFailed(int error);
+// A look at the name itself: a link there is Kind::Link.
+PathLook LookAtName(const std::string& path);
+
+// The system's words for an error in lower case ("permission denied"), for
+// the end of a sentence.
+std::string ErrorWords(int error);
+// The reason a road gives when a look at its file could not tell ("the
+// file cannot be looked at (input/output error)"); `what` names the thing
+// looked at ("file", "folder").
+std::string CannotTellReason(const PathLook& look, const std::string& what = "file");
+// The same for a road that stops there without writing: "... (input/output
+// error). Nothing was written".
+std::string NothingWrittenReason(const PathLook& look);
+
 // ------------------------------------------------------------- file tests
 
+// Yes-or-no looks at the program's own files and folders, and where a "no"
+// changes nothing the user is told or has: each is false for a look that
+// cannot tell too. A user's file is looked at with LookAtPath.
 bool PathExists(const std::string& path);    // anything at all (follows links)
 bool IsFolder(const std::string& path);      // an existing folder
 bool IsRegularFile(const std::string& path); // an existing regular file

@@ -37,4 +37,11 @@ inline std::string FileRefusal(const std::string& path, const std::string& what,
     return text;
 }
 
+// The box of a road that would write when the look at its file cannot
+// tell whether it is there: the file, an empty line, and "The file cannot
+// be looked at (input/output error). Nothing was written."
+inline std::string FileCannotTellNothingWritten(const std::string& path, const PathLook& look) {
+    return ShownPath(path) + "\r\n\r\n" + ReasonSentence(NothingWrittenReason(look));
+}
+
 }  // namespace pix

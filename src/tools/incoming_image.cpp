@@ -87,7 +87,7 @@ std::string FormatNotAllowedMessage(const std::string& path, const std::string& 
 }
 
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
-    if (!basWyMain::FileExists(path)) return pix::FileRefusal(path, "File not found.");
+    if (!basWyMain::FileExists(path)) return basWyMain::CannotOpenPrompt(path);
     if (!HasPictureExtension(path)) return pix::FileRefusal(path, "File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
         return FormatNotAllowedMessage(path, limits.allowed);
@@ -273,7 +273,10 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
     path_ = path;
     SizeNote.clear();
     const std::string crlf = "\r\n";
-    if (FileSizeOf(path) < 0) return Fail("File not found.");
+    if (const PathLook look = LookAtPath(path); !look.IsFile())
+        return Fail(look.NotThere()     ? "File not found."
+                    : look.CannotTell() ? ReasonSentence(CannotTellReason(look))
+                                        : "The file is not a regular file.");
     const std::string ext = ExtensionOf(path);
     if (!HasPictureExtension(path))
         return Fail("File does not have file extension/file format unknown.");

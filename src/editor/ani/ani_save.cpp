@@ -317,18 +317,27 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     // The target itself, within the limit too: whether it is marked
     // read-only, and over the source what it holds now. One that does not
     // answer is not written.
+    // One whose look cannot tell whether it is there is not written either.
     struct TargetNow {
+        pix::PathLook at;
         bool readOnly = false;
         std::optional<pix::FileFingerprint> print;
     };
     const pix::Known<TargetNow> target = pix::AnswerWithin<TargetNow>({path, [path, overSource] {
         TargetNow t;
-        t.readOnly = pix::PathExists(path) && pix::IsPathProtected(path);
-        if (overSource) t.print = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+        t.at = pix::LookAtPath(path);
+        if (t.at.CannotTell()) return t;
+        t.readOnly = t.at.There() && pix::IsPathProtected(path);
+        if (!overSource) return t;
+        const pix::FileState now = pix::StateOfFile(path, pix::kDefaultReadBudget);
+        if (now.CannotTell()) t.at = pix::LookThatFailed(now.lookError);
+        t.print = now.print;
         return t;
     }});
     if (!target.IsKnown())
         return pix::FailWithBox(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
+    if (const pix::PathLook& at = target.Value().at; at.CannotTell())
+        return pix::FailWithBox(pix::FileCannotTellNothingWritten(path, at), pix::NothingWrittenReason(at));
     if (overSource) {
         expected = target.Value().print;
         if (expected != read->read && ask) {

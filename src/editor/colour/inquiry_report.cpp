@@ -29,9 +29,10 @@ ReportFile ReportFileOf(const std::string& fileSpec) {
     if (path.empty()) return {};
     const pix::Known<ReportFile> answer = pix::AnswerWithin(pix::FileQuestion<ReportFile>{path, [path] {
         ReportFile f;
-        f.exists = basWyMain::FileExists(path);
-        if (f.exists) f.size = pix::FileSizeOf(path);
-        if (f.size < 0) f.exists = false, f.size = 0;
+        const pix::PathLook look = pix::LookAtPath(path);
+        if (look.CannotTell()) f.cannotTell = look.Why();
+        f.exists = look.IsFile() && basWyMain::FileExists(path);
+        if (f.exists) f.size = static_cast<int64_t>(look.size);
         return f;
     }});
     if (answer.IsKnown()) return answer.Value();
@@ -62,6 +63,8 @@ std::string PropertiesReport(const ContainerRecord& rec, int32_t colourClass, co
                 t += "File size:   " + vb::Format(static_cast<double>(file.size), "###,###") + "  bytes" + Breaks(2);
             else if (!file.answered)
                 t += "File size:   not known (the file did not answer within a second)" + Breaks(2);
+            else if (!file.cannotTell.empty())
+                t += "File size:   not known (the file cannot be looked at: " + file.cannotTell + ")" + Breaks(2);
         }
         if (!rec.IsMultiItem)
             t += "Multi-Item File:  No" + Breaks(2);

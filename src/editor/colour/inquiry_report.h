@@ -27,6 +27,8 @@ struct ReportFile {
     bool exists = false;
     int64_t size = 0;
     bool answered = true;  // false: its file system did not answer in time
+    // Why its look could not tell whether it is there ("" when it could).
+    std::string cannotTell;
 };
 // The facts of the file at `fileSpec` (trimmed): whether it can be read, and
 // its length, asked within pix::kFileAnswerLimit (a file system that does

@@ -12,6 +12,7 @@
 #include "editor/files/icon_save.h"
 #include "tools/convert_save.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
@@ -23,7 +24,8 @@ constexpr int32_t kFormatPng = 3, kFormatTiff = 4;
 constexpr const char* kExported = "Export successful.";
 
 pix::BoxError Failed(const std::string& message, const std::string& why) {
-    return pix::FailWithBox(why.empty() ? message : message + "\r\n" + why, why.empty() ? "the writer failed" : why);
+    return pix::FailWithBox(why.empty() ? message : message + "\r\n" + pix::ReasonSentence(why),
+                            why.empty() ? "the writer failed" : why);
 }
 
 // The export bitmap of an icon with alpha: the picture with white where the

@@ -18,6 +18,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "tools/frmWyFileConvert.h"
 
 namespace ed = pix::editor;
@@ -112,10 +113,11 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     try {
         const ed::ExportResult result = ed::ExportIcon(kind, source, tools, path, gTempFolder);
         exported = result.ok();
-        box = exported ? *result : result.error().message;
+        // A failure names the file first.
+        box = exported ? *result : pix::ShownPath(path) + "\r\n\r\n" + result.error().message;
     } catch (const std::exception& e) {
         // An unexpected failure inside a writer.
-        box = std::string("Failed to export to file\r\n") + e.what();
+        box = pix::ShownPath(path) + "\r\n\r\nFailed to export to file\r\n" + e.what();
     }
     // A No to the replace question says nothing more.
     if (!exported && pix::LastWriteDeclined()) return;

@@ -95,7 +95,8 @@ void frmPixolune::ShowNewMultiIconFile() {
     const std::string kept = gFileSpec;
     gFileSpec = "";
     if (dialog.CopyIconInfo(table)) dialog.Show(pix::forms::vbModal);
-    if (gFileSpec.empty() || !basWyMain::FileExists(gFileSpec)) {
+    // The dialog names the file only once it has written it: no look here.
+    if (gFileSpec.empty()) {
         gFileSpec = kept;
         return;
     }

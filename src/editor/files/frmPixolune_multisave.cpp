@@ -143,6 +143,10 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
         return;
     }
+    if (look.Value().CannotTell()) {
+        pix::MsgBox(pix::FileCannotTellNothingWritten(path, look.Value().at), vbExclamation);
+        return;
+    }
     if (!look.Value().there) {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
         return;

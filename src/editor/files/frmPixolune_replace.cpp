@@ -79,7 +79,10 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
     }
     const bool animationHolds = animationFile && same.back() == pix::SameFileAnswer::Same;
     for (;;) {
-        // A file gone meanwhile is written over nothing.
+        // A file whose look cannot tell whether it is there is not written
+        // over; one gone meanwhile is written over nothing.
+        if (now.state.CannotTell())
+            return pix::Fail(pix::NothingWrittenReason(pix::LookThatFailed(now.state.lookError)));
         if (!now.state.present) return {};
         // What each holder's item is in the file now: all looked for at once.
         std::vector<std::pair<std::string, KeptFile>> files;

@@ -19,6 +19,7 @@
 #include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -88,16 +89,19 @@ void frmPixolune::SaveCurrentFile() {
     // The icon's own file is looked at off the window's thread: one on a
     // file system that does not answer stops the save, with that reason.
     struct FirstLook {
+        pix::PathLook at;
         std::string trouble;  // what keeps the file from being rewritten ("is gone", ...)
         ed::FileOnDiskNow now;
     };
     const pix::Known<FirstLook> look = pix::AnswerWithin<FirstLook>({path, [path] {
         FirstLook l;
-        if (!pix::PathExists(path)) {
+        l.at = pix::LookAtPath(path);
+        if (l.at.CannotTell()) return l;
+        if (l.at.NotThere()) {
             l.trouble = "is gone";
             return l;
         }
-        if (pix::IsFolder(path)) {
+        if (l.at.IsFolder()) {
             l.trouble = "cannot be read (it is a folder)";
             return l;
         }
@@ -111,6 +115,13 @@ void frmPixolune::SaveCurrentFile() {
     }});
     if (!look.IsKnown()) {
         pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
+        return;
+    }
+    // A file whose look cannot tell whether it is there is neither gone nor
+    // there: the save stops and says why.
+    if (look.Value().at.CannotTell()) {
+        SaveFailed = true;
+        pix::MsgBox(pix::FileCannotTellNothingWritten(path, look.Value().at), vbExclamation);
         return;
     }
     // A file that is gone or cannot be read is not written over: the user
@@ -173,6 +184,13 @@ void frmPixolune::SaveImageAs(int16_t mode, std::optional<bool> ownFileHoldsSeve
         if (!there.IsKnown()) {
             SaveFailed = true;
             pix::MsgBox(pix::FileDidNotAnswer(path) + " Nothing was written.", vbExclamation);
+            return;
+        }
+        // A name whose look cannot tell whether a file is there is not
+        // written over.
+        if (there.Value().CannotTell()) {
+            SaveFailed = true;
+            pix::MsgBox(pix::FileCannotTellNothingWritten(path, there.Value().at), vbExclamation);
             return;
         }
         if (!there.Value().there) break;

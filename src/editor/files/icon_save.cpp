@@ -1,10 +1,9 @@
 #include "editor/files/icon_save.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "animation/ani_format.h"
 #include "app/dialog_places.h"
@@ -31,11 +30,6 @@ namespace pix::editor {
 namespace {
 
 using win::kWhite;
-
-bool ExistsAsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 // The single-image file of the picture pair through the atomic writer,
 // with the writer's own reason on failure; the file as written kept in
@@ -67,11 +61,10 @@ pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, cons
 }
 
 pix::BoxError Failed(const std::string& path, const std::string& why, const std::string& plain) {
-    // "read-only" only for a file that exists and is marked so; a missing
-    // folder or a full disk says what happened.
-    // Either box names the file.
-    const pix::Status writable = CanWrite(path);
-    if (ExistsAsFile(path) && !writable && writable.reason().find("read-only") != std::string::npos)
+    // "read-only" only for a file the writer found there marked so (its
+    // own reason: no second look); a missing folder or a full disk says
+    // what happened. Either box names the file.
+    if (std::string_view(why).ends_with(" is read-only"))
         return pix::FailWithBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is read-only." + vbCrLf + vbCrLf +
                                     "You may save it under a different file name or reset the file attributes.",
                                 why);
@@ -114,9 +107,10 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
 pix::Status CanWrite(const std::string& path) {
     if (path.empty()) return pix::Fail("no file name");
     const std::string folder = pix::FolderOf(path);
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
-    if (!S_ISDIR(st.st_mode)) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
+    const pix::PathLook look = pix::LookAtPath(folder);
+    if (look.NotThere()) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
+    if (look.CannotTell()) return pix::Fail(pix::ShownPath(folder) + ": " + pix::CannotTellReason(look, "folder"));
+    if (!look.IsFolder()) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
     return pix::CanReplace(path);
 }
 

@@ -37,6 +37,11 @@ RewriteError ChangedOnDisk(const std::string& path) {
     return e;
 }
 
+// The refusal of a file whose look cannot tell whether it is there.
+RewriteError CannotLookAt(const std::string& path, const std::string& reason) {
+    return Fail(pix::ShownPath(path) + "\r\n\r\n" + pix::ReasonSentence(reason) + " Nothing was written.", reason);
+}
+
 // Writes the image over `path` (the bytes written to `written` when given);
 // the message of a refused or failed write.
 RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage,
@@ -160,7 +165,8 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 }
 
 RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
-    if (!ico::CheckListingUnchanged(path, listed)) return ChangedOnDisk(path);
+    if (const pix::Status same = ico::CheckListingUnchanged(path, listed); !same)
+        return pix::IsChangedSinceListed(same) ? ChangedOnDisk(path) : CannotLookAt(path, same.reason());
     return {};
 }
 
@@ -168,7 +174,14 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
                                  const pix::FileFingerprint* listed, pix::Bytes* written) {
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
-    // A file changed into one that cannot be read is a changed file too.
+    // A file whose look cannot tell whether it is there is not said to be
+    // changed; one changed into one that cannot be read is a changed file.
+    if (!read) {
+        const pix::Known<pix::PathLook> look = pix::LookWithin(path);
+        if (!look.IsKnown())
+            return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
+        if (look.Value().CannotTell()) return CannotLookAt(path, pix::CannotTellReason(look.Value()));
+    }
     if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {

@@ -674,14 +674,12 @@ public:
     // (CheckKeptFiles; nothing: not looked at).
     pix::editor::UnsavedWork UnsavedWorkGiven(int container,
                                               const std::optional<pix::editor::KeptFileCheck>& fileNow);
-    // Whether a container whose icon comes from the file at `path` (the same
-    // file, platform rule) holds unsaved work there (the rule above): such a
-    // file is never replaced by a command that writes many files.
-    bool FileHeldWithUnsavedWork(const std::string& path);
-    // Every file a container holds with unsaved work, found at once: each
-    // container's file is read once, off the window's thread, and the whole
-    // look takes at most about the time limit. A command that writes many
-    // files asks this once and compares each of its names with the list.
+    // Every file a container holds with unsaved work (the rule above: such
+    // a file is never replaced by a command that writes many files), found
+    // at once: each container's file is read once, off the window's
+    // thread, and the whole look takes at most about the time limit. A
+    // command that writes many files asks this once and compares each of
+    // its names with the list.
     std::vector<pix::HeldFile> FilesHeldWithUnsavedWork();
     bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
                              const std::string& otherwise = "");

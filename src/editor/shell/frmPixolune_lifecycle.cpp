@@ -265,10 +265,6 @@ std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
     return held;
 }
 
-bool frmPixolune::FileHeldWithUnsavedWork(const std::string& path) {
-    return pix::IsHeldFile(FilesHeldWithUnsavedWork(), path);
-}
-
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {
     if (target < 0 || target > 5) return false;
     // A question answered No or Cancel leaves the window as the command found it.

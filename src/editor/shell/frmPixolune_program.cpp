@@ -53,9 +53,6 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
         return window_.doLoadIcon2(ico, path, dib, type, allowPng, alphaInTransparent, forceNoAlpha);
     };
     // The commands that write many files never replace a file held here with unsaved work.
-    pix::MainWindow().holdsUnsavedWork = [this](const std::string& path) {
-        return window_.FileHeldWithUnsavedWork(path);
-    };
     pix::MainWindow().filesHeldWithUnsavedWork = [this] { return window_.FilesHeldWithUnsavedWork(); };
     // The manager's rewrites tie the containers to their items.
     pix::MainWindow().fileRewritten = [this](const std::string& path) { window_.TieContainersAfterRewrite(path); };
@@ -75,7 +72,6 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
 
 PixoluneProgram::~PixoluneProgram() {
     pix::MainWindow().loadIcon = nullptr;
-    pix::MainWindow().holdsUnsavedWork = nullptr;
     pix::MainWindow().filesHeldWithUnsavedWork = nullptr;
     pix::MainWindow().fileRewritten = nullptr;
     pix::SetReplaceQuestion(nullptr);

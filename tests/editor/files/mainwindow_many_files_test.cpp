@@ -5,6 +5,7 @@
 // Cancel writes nothing; the held file is never replaced. The names a
 // command announces are the names it writes.
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/main_window_services.h"
 #include "extract/extract_fixture.h"
 #include "extract/frmWyLibExt.h"
 #include "multiitem/frmWyGenMulti.h"
@@ -67,7 +69,8 @@ protected:
         W().CommitEditingAreaToContainer();
         W().Workspace().CurrentRecord().Changed = true;
         Show(0);
-        ASSERT_TRUE(W().FileHeldWithUnsavedWork(path));
+        const std::vector<pix::HeldFile> held = W().FilesHeldWithUnsavedWork();
+        ASSERT_TRUE(std::any_of(held.begin(), held.end(), [&](const pix::HeldFile& h) { return h.path == path; }));
     }
 
     // A modal window opened by `open`, in which `inside` is done before it is closed.
