@@ -194,9 +194,9 @@ const Allowed kYesOrNoAllowed[] = {
     {"iconfile/clsWyICO.cpp", 2, "a file that cannot be opened says why; nothing is read from it"},
     {"iconfile/frmWyHeaderDiff.cpp", 1, "only a size that was read is said"},
     {"tools/incoming_image.cpp", 2, "a file that cannot be opened says why; only a file of 0 bytes is called empty"},
-    {"animation/ani_assemble.cpp", 3,
-     "a cursor that cannot be opened says why; the entries compared by place; read-only only for a file the look "
-     "found there"},
+    {"animation/ani_assemble.cpp", 4,
+     "a cursor that cannot be opened says why; a frame's file too large to read is said so only when its size was "
+     "read; the entries compared by place; read-only only for a file the look found there"},
     {"animation/clsWyCurANI.cpp", 1, "a file that cannot be opened says why, unless nothing is there"},
     {"animation/frmWyAniExtract.cpp", 5,
      "the read-only refusal (a name whose look fails goes to the writer, which stops on it); scratch frames; the "
@@ -211,11 +211,11 @@ const Allowed kYesOrNoAllowed[] = {
 };
 
 const Allowed kSystemLooksAllowed[] = {
-    {"platform/paths.cpp", 16,
+    {"platform/paths.cpp", 18,
      "LookAtPath and LookAtName (the three answers); WhyNotReadable's look at the file it opened (its error said); "
      "IsPathProtected's look at the folder (an error: protected); IsSameFile's places (links resolved by name); "
-     "MakeFoldersSaying (only ENOENT makes a folder); ListFolder for the Icons List; the program's own executable "
-     "and private folders"},
+     "MakeFoldersSaying (only ENOENT makes a folder; a link where a folder is wanted is named with its target); "
+     "ListFolder for the Icons List; the program's own executable and private folders"},
     {"platform/fileio.cpp", 10,
      "the open file's own attributes (the error said, or a size of 0 that reads nothing); CanReplace (only ENOENT "
      "may be written); the link a write goes through, the old file's owner and mode (a look that cannot tell stops "
@@ -228,7 +228,7 @@ const Allowed kSystemLooksAllowed[] = {
      "Qt's file dialog: its rows' icons and types; a typed name's look timed for an answer only; the kernel's "
      "inotify folder"},
     {"platform/forms/open_dialog.cpp", 5, "the open dialog's rows: a name that cannot be looked at is not listed"},
-    {"platform/forms/shell_icons.cpp", 3,
+    {"platform/forms/shell_icons.cpp", 2,
      "the pictures of listed files and the desktop's icon theme: what cannot be looked at draws no picture"},
 };
 
