@@ -334,6 +334,7 @@ void FileDialog::BuildControls() {
     middle_ = new QHBoxLayout;
     places_ = new QListWidget(this);
     places_->setObjectName(QStringLiteral("sidebar"));
+    places_->setIconSize(QSize(16, 16));
     auto addPlace = [this](const std::string& folder, const QString& label) {
         for (int i = 0; i < places_->count(); ++i)
             if (Bytes(places_->item(i)->data(Qt::UserRole).toString()) == folder) return;
@@ -346,7 +347,7 @@ void FileDialog::BuildControls() {
     for (const std::string& p : setup_.places)
         if (!p.empty() && p[0] == '/') addPlace(Normal(p), Shown(MarkedName(NameOf(Normal(p)))));
     places_->setMinimumWidth(places_->sizeHintForColumn(0) + 2 * places_->frameWidth() + 8);
-    places_->setMaximumWidth(std::max(places_->minimumWidth(), 220));
+    places_->setMaximumWidth(std::max(places_->minimumWidth(), 180));
     middle_->addWidget(places_);
 
     auto* listSide = new QVBoxLayout;
