@@ -19,6 +19,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -186,10 +187,10 @@ public:
         }
         endResetModel();
     }
-    void DetailsChanged(size_t from, size_t count) {
-        (void)from;
-        (void)count;
-        if (!rows_.empty()) emit dataChanged(index(0, 1), index(static_cast<int>(rows_.size()) - 1, 3));
+    // The sizes and dates of rows `first` to `last` came.
+    void DetailsChanged(int first, int last) {
+        if (first >= 0 && last >= first && last < static_cast<int>(rows_.size()))
+            emit dataChanged(index(first, 1), index(last, 3));
     }
     const ShownEntry* EntryAt(int row) const {
         if (!listing_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
@@ -363,7 +364,7 @@ void FileDialog::BuildControls() {
     list_->setSelectionMode(setup_.multiSelect ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(QHeaderView::Interactive);
     list_->header()->setSectionsClickable(false);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
@@ -422,6 +423,7 @@ void FileDialog::BuildControls() {
             [this](QListWidgetItem* item) { GoTo(Bytes(item->data(Qt::UserRole).toString())); });
     connect(places_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { GoTo(Bytes(item->data(Qt::UserRole).toString())); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FitColumns(); });
     connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Activated(i); });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { CurrentRowChanged(i); });
@@ -576,7 +578,33 @@ void FileDialog::DetailsArrived(const std::string& folder, size_t from,
                                 const std::vector<std::pair<int64_t, int64_t>>& details) {
     const auto it = listings_.find(folder);
     if (folder != folder_ || it == listings_.end()) return;
-    rows_->DetailsChanged(from, details.size());
+    (void)from;
+    (void)details;
+    // Only the rows in sight are told (a view measures every row it is
+    // told of); the others read their sizes and dates when shown.
+    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
+    const QModelIndex last = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
+    rows_->DetailsChanged(top, last.isValid() ? last.row() : rows_->rowCount() - 1);
+    list_->viewport()->update();
+    FitColumns();
+}
+
+void FileDialog::FitColumns() {
+    // Each column as wide as its title and the texts of the rows in sight
+    // (a folder of many thousands is not measured whole); a column only
+    // grows while a folder is shown.
+    if (rows_->rowCount() == 0) return;
+    const QFontMetrics fm(list_->font());
+    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
+    const QModelIndex lastShown = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
+    const int bottom = std::min(rows_->rowCount() - 1, lastShown.isValid() ? lastShown.row() : top + 60);
+    for (int c = 0; c < rows_->columnCount(); ++c) {
+        int width = fm.horizontalAdvance(rows_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
+        for (int r = top; r <= bottom; ++r)
+            width = std::max(width, fm.horizontalAdvance(rows_->index(r, c).data().toString()) +
+                                        (c == 0 ? std::max(list_->iconSize().width(), 16) + 32 : 20));
+        if (width > list_->columnWidth(c)) list_->setColumnWidth(c, width);
+    }
 }
 
 void FileDialog::Arrived(const ReadFolder& read) {
@@ -625,6 +653,8 @@ void FileDialog::ShowListing() {
             ? setup_.filters[static_cast<size_t>(types_->currentIndex())].second
             : std::string();
     rows_->Show(it == listings_.end() ? nullptr : it->second, patterns, IsFolderMode());
+    for (int c = 0; c < rows_->columnCount(); ++c) list_->setColumnWidth(c, 0);
+    FitColumns();
     // The name proposed, when it is listed, is the current row.
     if (!name_->text().isEmpty()) {
         const int row = rows_->RowOf(Bytes(name_->text()));
@@ -655,8 +685,8 @@ void FileDialog::CurrentRowChanged(const QModelIndex& index) {
     const std::string path = Join(folder_, e->name);
     const bool folder = e->kind == FolderEntry::Kind::Folder;
     // A file (a folder, in a folder dialog) chosen in the list is named in
-    // the box, unless the user is typing there.
-    if (folder == IsFolderMode() && !name_->hasFocus()) {
+    // the box.
+    if (folder == IsFolderMode()) {
         shownByList_ = e->shown;
         bytesByList_ = path;
         name_->setText(e->shown);

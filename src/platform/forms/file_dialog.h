@@ -95,6 +95,7 @@ private:
     void Arrived(const ReadFolder& read);
     void DetailsArrived(const std::string& folder, size_t from, const std::vector<std::pair<int64_t, int64_t>>& details);
     void ShowListing();
+    void FitColumns();
     void FillLookIn();
     void Say(const QString& text);
     void SayReading();
