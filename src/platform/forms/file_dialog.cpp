@@ -348,7 +348,7 @@ void FileDialog::BuildControls() {
     for (const std::string& p : setup_.places)
         if (!p.empty() && p[0] == '/') addPlace(Normal(p), Shown(MarkedName(NameOf(Normal(p)))));
     places_->setMinimumWidth(places_->sizeHintForColumn(0) + 2 * places_->frameWidth() + 8);
-    places_->setMaximumWidth(std::max(places_->minimumWidth(), 180));
+    places_->setMaximumWidth(std::max(places_->minimumWidth(), 130));
     middle_->addWidget(places_);
 
     auto* listSide = new QVBoxLayout;
@@ -605,6 +605,14 @@ void FileDialog::FitColumns() {
                                         (c == 0 ? std::max(list_->iconSize().width(), 16) + 32 : 20));
         if (width > list_->columnWidth(c)) list_->setColumnWidth(c, width);
     }
+    // The dialog grows, within its screen, until the columns fit side by
+    // side; beyond that the list scrolls.
+    int total = 0;
+    for (int c = 0; c < rows_->columnCount(); ++c) total += list_->columnWidth(c);
+    const int missing = total + 4 - list_->viewport()->width();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = (screen ? screen->availableGeometry().width() : 1024) - 16;
+    if (missing > 0 && width() < room) resize(std::min(room, width() + missing), height());
 }
 
 void FileDialog::Arrived(const ReadFolder& read) {
