@@ -166,9 +166,11 @@ bool WaitFor(const std::function<bool()>& ok, int ms = 5000) {
 // Sends a key to the widget that has the keyboard (a popup that is up, else
 // the focused one, else `fallback`).
 void SendKey(QWidget* fallback, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                  : QApplication::focusWidget()     ? QApplication::focusWidget()
-                                                    : fallback;
+    // (A popup just closed may leave the focus on its hidden list.)
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* to = QApplication::activePopupWidget()   ? QApplication::activePopupWidget()
+                  : focus && focus->isVisibleTo(nullptr) && focus->isVisible() ? focus
+                                                                               : fallback;
     QKeyEvent press(QEvent::KeyPress, key, mods, text), release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(to, &press);
     QApplication::sendEvent(to, &release);
@@ -708,7 +710,8 @@ TEST(QtDialogs, FileDialogsWithASilentFolderAmongThePlacesAndTheHistory) {
                 ClickAt(places->viewport(), places->visualItemRect(item).center());
             } else {
                 auto* lookIn = DialogControl<QComboBox>(d, "lookInCombo");
-                ClickAt(lookIn, lookIn->rect().center());
+                lookIn->setFocus();
+                SendKey(lookIn, Qt::Key_F4);
                 WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
                 const int at = lookIn->findData(QString::fromStdString(remote));
                 if (at < 0 || !QApplication::activePopupWidget()) return d->reject();
@@ -718,6 +721,7 @@ TEST(QtDialogs, FileDialogsWithASilentFolderAmongThePlacesAndTheHistory) {
             auto* status = DialogControl<QLabel>(d, "statusLabel");
             WaitFor([&] { return status->text().contains("did not answer"); }, 4000);
             said = status->text();
+            WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
             SendKey(d, Qt::Key_Escape);
             closed = !d->isVisible();
             if (!closed) d->reject();
@@ -734,7 +738,8 @@ TEST(QtDialogs, FileDialogsWithASilentFolderAmongThePlacesAndTheHistory) {
 
 // A path typed key by key into Save As, into a folder whose file system
 // answers every request after 0.3 s, then Return: every key is taken, the
-// window's thread is never held, and the dialog answers the path.
+// window's thread is never held, and the dialog answers the path (the save
+// road looks at it then).
 TEST(QtDialogs, APathTypedIntoASlowFolder) {
     QtDialogsInstalled qt;
     OwnFolder own("pixqtslow");

@@ -416,8 +416,9 @@ void FileDialog::BuildControls() {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(up_, &QToolButton::clicked, this, [this] { GoTo(ParentOf(folder_)); });
     connect(lookIn_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        // Once the list has closed (going there fills it anew).
         const QVariant v = lookIn_->itemData(i);
-        if (v.isValid()) GoTo(Bytes(v.toString()));
+        if (v.isValid()) QTimer::singleShot(0, this, [this, folder = Bytes(v.toString())] { GoTo(folder); });
     });
     connect(places_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { GoTo(Bytes(item->data(Qt::UserRole).toString())); });
@@ -644,8 +645,13 @@ void FileDialog::Arrived(const ReadFolder& read) {
     if (!pendingDecision_.empty() && FolderOf(pendingDecision_) == read.folder) {
         const std::string path = pendingDecision_;
         pendingDecision_.clear();
-        if (!read.answered) Say(DidNotAnswer(read.folder));
-        else DecideOn(path);
+        // A folder that did not answer in time cannot tell whether the name
+        // is a folder of it: the name is answered, and the road that reads
+        // or writes it looks at it within its own limit and says why when
+        // it cannot.
+        if (read.answered) DecideOn(path);
+        else if (IsFolderMode()) Say(DidNotAnswer(read.folder));
+        else Answer(path);
         return;
     }
     // A name typed into that folder waits for its completion.
