@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
+#include "platform/forms/file_dialog.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -291,7 +291,7 @@ const Road kRoads[] = {
          QTimer poll;
          poll.setInterval(20);
          QObject::connect(&poll, &QTimer::timeout, [&] {
-             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             auto* dialog = qobject_cast<pix::forms::FileDialog*>(QApplication::activeModalWidget());
              auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
              if (!edit) return;
              poll.stop();
@@ -308,12 +308,13 @@ const Road kRoads[] = {
              dialog->reject();
          });
          poll.start();
-         // The key that would name the folder is not taken; the rest are.
-         MsgBoxScript boxes({{"Reminder:", vbOK}, {pix::FolderDidNotAnswer(remoteFolder), vbOK}});
+         // Every key is taken: the dialog looks at nothing on the window's
+         // thread while a name is typed.
+         MsgBoxScript boxes({{"Reminder:", vbOK}});
          t.Show(4);
          t.D().Menu("mnuFileSub", 7).Click();
          EXPECT_TRUE(boxes.done());
-         EXPECT_EQ(left, remoteFolder.substr(0, remoteFolder.size() - 1) + "/a.ico");
+         EXPECT_EQ(left, remoteFolder + "/a.ico");
      }},
     {"the folder picker going into that folder",
      [](StuckRoads& t0) {
