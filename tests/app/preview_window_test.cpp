@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include "platform/forms/file_dialog.h"
 #include <QImage>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -268,7 +270,10 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
         red = ColourShare(img, thumb, 0xFF0000, 10);
         if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
             img.save(QString::fromStdString(std::string(out) + "/open_dialog_preview.png"));
-        static_cast<QDialog*>(dlg)->accept();
+        // Open, as a user presses it.
+        if (auto* box = dlg->findChild<QDialogButtonBox*>("buttonBox"))
+            if (QPushButton* open = box->button(QDialogButtonBox::Open)) open->click();
+        if (dlg->isVisible()) dlg->reject();
     });
     QTimer::singleShot(15000, [] {
         if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -395,9 +395,12 @@ bool QtFileDialogInstalled() {
 FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, const FileDialogPanel& panel) {
     FileDialogRequest r = request;
     r.save = false;
-    forms::FileDialog dlg(DialogOwner(), ToQ(r.title), SetupOf(r));
-    // The panel sits at the right of the file list.
+    // The panel sits at the right of the file list: it is never the
+    // dialog's owner (nor what holds the owner).
     QWidget* widget = panel.form ? panel.form->widget() : nullptr;
+    QWidget* owner = DialogOwner();
+    if (widget && owner && (owner == widget || widget->isAncestorOf(owner))) owner = nullptr;
+    forms::FileDialog dlg(owner, ToQ(r.title), SetupOf(r));
     if (widget) {
         const QSize size = widget->size();
         dlg.AddPanel(widget);
