@@ -447,7 +447,12 @@ void FileDialog::AddPanel(QWidget* panel) {
     if (!panel) return;
     middle_->addWidget(panel);
     panel->show();
-    resize(width() + panel->width() + middle_->spacing(), std::max(height(), panel->height() + 160));
+    // Within the screen, with the frame a window manager puts around it;
+    // the list gives way.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::min(width() + panel->width() + middle_->spacing(), room.width() - 16),
+           std::min(std::max(height(), panel->height() + 160), room.height() - 60));
 }
 
 void FileDialog::RemovePanel(QWidget* panel) {
