@@ -224,10 +224,6 @@ const Allowed kSystemLooksAllowed[] = {
     {"platform/fingerprint.cpp", 1, "StateOfFile: a look that cannot tell is no state"},
     {"platform/ini.cpp", 2, "the settings file: only ENOENT starts it afresh; its read cache (an error reads it again)"},
     {"platform/answer_within.cpp", 1, "ListFolderWithin: a folder that cannot be listed keeps its error"},
-    {"platform/forms/commondlg.cpp", 5,
-     "Qt's file dialog: its rows' icons and types; a typed name's look timed for an answer only; the kernel's "
-     "inotify folder"},
-    {"platform/forms/open_dialog.cpp", 5, "the open dialog's rows: a name that cannot be looked at is not listed"},
     {"platform/forms/shell_icons.cpp", 2,
      "the pictures of listed files and the desktop's icon theme: what cannot be looked at draws no picture"},
 };
