@@ -306,9 +306,21 @@ int64_t Player::FontPrice() {
     return work::kFontMade * (1 + (lf.lfHeight > 0) + (lf.lfWidth > 0));
 }
 
-int64_t Player::MeasurePrice(const std::string& utf8) {
-    // A character is at most a UTF-16 unit for each of its bytes.
-    return work::kTextMeasure + static_cast<int64_t>(utf8.size()) * work::kGlyph;
+int64_t Player::GlyphSize() const {
+    // The em is at most the font's height (a cell height is fitted to a
+    // smaller one), 13 when it gives none; a width widens the glyphs to
+    // about twice it.
+    if (!dc_->font) return 13;
+    const LOGFONT& lf = dc_->font->lf;
+    const int64_t em = lf.lfHeight ? std::abs(int64_t{lf.lfHeight}) : 13;
+    return std::max(em, 2 * int64_t{std::max(lf.lfWidth, 0)});
+}
+
+int64_t Player::MeasurePrice(const std::string& utf8) const {
+    // A character is at most a UTF-16 unit for each of its bytes; each has
+    // its glyph looked up, or loaded again when the font caches keep no
+    // glyph of its size.
+    return work::kTextMeasure + static_cast<int64_t>(utf8.size()) * GlyphLayoutWork(GlyphSize());
 }
 
 Player::TextPlace Player::PlaceText(const SIZE& cell, int32_t escapement, POINT ref) const {
@@ -392,8 +404,8 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
                n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
     // Rendered into a grid around its cell, turned with the text, where the
     // grid meets the target, each character laid out again for that (twice
-    // in long text: once to find the pieces that meet the grid).
-    price += work::kTextRender + 2 * n * work::kGlyph;
+    // in long text: once to find the pieces that meet the grid); text whose
+    // grid misses the target is only measured.
     const TextPlace place = PlaceText(cell, escapement, ref);
     const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
     const auto [cx, cy] = place.At(0, 0);
@@ -401,6 +413,7 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
                             t.right, 0);
     const int64_t gh = Kept(static_cast<int64_t>(std::floor(cy)) + grid.y0, static_cast<int64_t>(std::ceil(cy)) + grid.y1,
                             t.bottom, 0);
+    if (gw > 0 && gh > 0) price += work::kTextRender + 2 * n * GlyphLayoutWork(GlyphSize());
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
     price += GlyphsPrice(n, cell, place);
     // The cell's background in opaque mode, turned with the text.

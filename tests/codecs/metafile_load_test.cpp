@@ -128,6 +128,21 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
                      "huge-glyphs.emf", kDraw});
     files.push_back({"20,000 small texts of one smooth W of 2,048 pixels turned by 45 degrees",
                      [] { return shapes::HugeGlyphs(20000, true, -2048, 400, 450); }, "turned-glyphs.emf", kDraw});
+    // Text is priced as it is measured: a glyph larger than the font caches
+    // keep is loaded again for every character, drawn or not. Lines the
+    // picture never shows, and one line too long to draw, are refused for
+    // their measuring alone; ordinary upright text of 64 pixels draws.
+    files.push_back({"300 lines of 1,000 @ of 2,048 pixels above the picture",
+                     [] { return shapes::RepeatedText(300, 1000, '@', -2048, -20000, 0); }, "measured.emf", kDraw});
+    for (const int escapement : {0, 450})
+        files.push_back({escapement ? "a line of 490,000 @ of 2,048 pixels turned by 45 degrees"
+                                    : "a line of 490,000 @ of 2,048 pixels",
+                         [escapement] { return shapes::RepeatedText(1, 490000, '@', -2048, 100, 0, escapement); },
+                         escapement ? "long-turned.emf" : "long-upright.emf", kDraw});
+    files.push_back({"100 lines of 40 W of 64 pixels", [] { return shapes::RepeatedText(100, 40, 'W', -64, 0, 10); },
+                     "w64.emf", "drawn"});
+    files.push_back({"2,000 lines of 40 W of 64 pixels",
+                     [] { return shapes::RepeatedText(2000, 40, 'W', -64, 0, 10); }, "w64-2000.emf", kDraw});
     files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",

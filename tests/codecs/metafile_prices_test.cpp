@@ -309,6 +309,10 @@ std::vector<Case> EmfCases() {
         b.Font(1, -200, 0, "DejaVu Sans", 4, true, true), b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 4, [](EmfBuilder& e, int i) { e.Text(-100 + i * 50, i * 120, "WAVE WAVE"); });
     });
+    add("text of glyphs larger than the font caches keep, only measured", [](EmfBuilder& b) {
+        b.Font(1, -2048), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 5, [](EmfBuilder& e, int i) { e.Text(0, -20000 + i * 10, std::string(1000, '@')); });
+    });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
     return cases;
 }
