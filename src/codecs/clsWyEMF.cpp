@@ -192,8 +192,9 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         loaded = false;
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
         if (stop == pix::LoadGuard::Stop::Work)
-            Why = "The metafile takes too long to open; metafiles that would take more than about a second to open "
-                  "are not read.";
+            Why = "The metafile takes too long to open; its opening does more than the " +
+                  std::to_string(kLoadWork / 1000000) + " million units of work (a pixel filled counts 2) a metafile "
+                  "may take.";
         else if (stop == pix::LoadGuard::Stop::Deadline)
             Why = "The metafile took more than " + std::to_string(kLoadTime.count() / 1000) +
                   " seconds to open and was stopped.";

@@ -51,7 +51,7 @@ public:
     // True when the last load was cancelled by the user.
     bool Cancelled() const { return WasCancelled; }
     // The work a whole load may do, from the request to the picture, in the
-    // device's work units (one to three nanoseconds each on one core): reading,
+    // device's work units (a pixel of a solid fill counts 2): reading,
     // points, text, drawing and copying together.
     static constexpr int64_t kLoadWork = int64_t{1} << 30;
     // The safety net: the longest a whole load may take on the clock. A file

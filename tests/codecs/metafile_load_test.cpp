@@ -226,6 +226,10 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
         // The text renderer's work is the drawing's while a metafile plays.
         {"glyph outlines of text drawn into a path", pix::LoadPhase::Drawing, [] { return shapes::TextInPath(50000); },
          "outlines.emf"},
+        // Within the drawing's price, so that the outlines are made: the
+        // stop is seen between the pieces of the text.
+        {"glyph outlines of text drawn into a path, made piece by piece", pix::LoadPhase::Drawing,
+         [] { return shapes::TextInPath(10000); }, "outlines-made.emf"},
         {"laying out and drawing long text", pix::LoadPhase::Drawing, [] { return shapes::LongText(490000); },
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
