@@ -143,6 +143,10 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
                      "w64.emf", "drawn"});
     files.push_back({"2,000 lines of 40 W of 64 pixels",
                      [] { return shapes::RepeatedText(2000, 40, 'W', -64, 0, 10); }, "w64-2000.emf", kDraw});
+    // A hollow outline is priced by the part of it near the picture, as
+    // fills are, under a turning transform too.
+    files.push_back({"300 hollow ellipses turned by 30 degrees, mostly outside the picture",
+                     [] { return shapes::TurnedHollowOutlines(300); }, "turned-outlines.emf", "drawn"});
     files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",

@@ -202,6 +202,22 @@ inline Bytes RepeatedText(uint32_t lines, size_t chars, char ch, int32_t height,
     return b.Build(side, side);
 }
 
+// `shapes` hollow ellipses of a thin pen under a world transform turned by
+// 30 degrees, each many times the picture (1000 x 1000) with a little of its
+// outline crossing it: a diagram's frames and circles seen close up.
+inline Bytes TurnedHollowOutlines(int shapes) {
+    constexpr uint32_t kNullBrush = 0x80000005, EMR_ELLIPSE = 42;
+    EmfBuilder b;
+    const float c = 0.8660254f, s = 0.5f;
+    b.World(c, s, -s, c, 500, 500);
+    b.Rec(EMR_SELECTOBJECT, {kNullBrush});
+    for (int i = 0; i < shapes; ++i) {
+        const int r = 20000 + 37 * i;
+        b.Rec(EMR_ELLIPSE, {-r, 500 - 2 * i, r, 500 - 2 * i + 2 * r});
+    }
+    return b.Build(1000, 1000);
+}
+
 // `records` cells of two characters of 12 pixels on an opaque background,
 // spread over a Letter page (816 x 1056), as print paths write tables.
 inline Bytes OpaqueTextCells(uint32_t records) {
