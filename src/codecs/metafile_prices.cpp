@@ -261,8 +261,8 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
         ++segments;
         double cx = 0, cy = 0;
         if (!NearTargetPart(a, b, W, H, Margin(1), cx, cy)) return;
-        pixels += std::min(std::max(static_cast<int64_t>(std::ceil(cx)), static_cast<int64_t>(std::ceil(cy))), reach) + 2;
-        rows += std::min(static_cast<int64_t>(std::ceil(cy)), reach) + 2;
+        pixels += std::min(std::max(static_cast<int64_t>(std::ceil(cx)), static_cast<int64_t>(std::ceil(cy))), reach) + 1;
+        rows += std::min(static_cast<int64_t>(std::ceil(cy)), reach) + 1;
     });
     price += segments * work::kSegment + pixels * (work::kLinePixel + work::kSpanMerge + work::kPixel) +
              rows * (work::kSpanMerge + work::kSpan + clipPerSpan);
