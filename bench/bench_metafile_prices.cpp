@@ -231,9 +231,9 @@ std::vector<Kind> Kinds() {
     // Text the picture never shows is still measured: glyphs larger than
     // the renderer keeps are loaded again for every character measured.
     for (const auto& [ch, px] : {std::pair{'@', 2048}, std::pair{'a', 1000}, std::pair{'W', 16}})
-        k.push_back(Kind{std::string("measured-only text: 100 lines of 1,000 ") + ch + " of " + std::to_string(px) +
+        k.push_back(Kind{std::string("measured-only text: 80 lines of 1,000 ") + ch + " of " + std::to_string(px) +
                              " pixels above the picture",
-                         shapes::RepeatedText(100, 1000, ch, -px, -20000, 0), false, 1000});
+                         shapes::RepeatedText(80, 1000, ch, -px, -20000, 0), false, 1000});
     for (const int px : {16, 32, 64})
         k.push_back(Kind{"upright text: 100 lines of 40 W of " + std::to_string(px) + " pixels",
                          shapes::RepeatedText(100, 40, 'W', -px, 0, 10), false, 1000});

@@ -99,7 +99,7 @@ constexpr int64_t kGlyph = 96;
 // out: kGlyphLoaded instead of kGlyph. Measured on one core at 400 to 850 ns
 // a character in plain Latin letters above the size, 100 to 230 ns below.
 constexpr int64_t kKeptGlyphBox = 255;
-constexpr int64_t kGlyphLoaded = 560;
+constexpr int64_t kGlyphLoaded = 800;
 // A font made for a face, size and style the thread has not used before:
 // the face looked up among the system's fonts (or the one that stands in
 // for it) and its caches set up; measured at about 0.4 ms a font on one
