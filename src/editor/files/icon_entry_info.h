@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bytes.h"
+
 namespace pix::editor {
 
 // Entry `index` (0-based) of the icon file at `path`: a bitmap entry's size
@@ -13,5 +15,7 @@ namespace pix::editor {
 // "0/0/0/0" for a cursor file, an index outside the directory, or an entry
 // whose data is missing, outside the file or neither a bitmap nor a PNG.
 std::string IconEntryInfo(const std::string& path, int32_t index);
+// The same of a file's bytes already read (or just written).
+std::string IconEntryInfoOf(const pix::Bytes& file, int32_t index);
 
 }  // namespace pix::editor
