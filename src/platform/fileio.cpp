@@ -544,12 +544,19 @@ Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t
         if (Status same = CheckUnchanged(t.target, *unchangedFrom, unchangedBudget); !same) return drop(same);
     if (unchangedCheck)
         if (Status same = unchangedCheck(t.target); !same) return drop(same);
+    // A target whose last look cannot tell whether it is there is never
+    // replaced. After it, only the rename itself is left: the caller may
+    // go on without this write up to here, never after.
+    if (const PathLook look = LookAtPath(t.target); look.CannotTell()) return drop(Fail(NothingWrittenReason(look)));
     {
         std::lock_guard lock(w->m);
         if (!w->left) w->replacing = true;
     }
     if (!w->replacing) return drop(Fail(kWriteDidNotAnswer));
-    PIX_TRY(RenameIntoPlace(t));
+    if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+        const int e = errno;
+        return drop(Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e)));
+    }
     {
         std::lock_guard lock(w->m);
         w->replaced = true;
