@@ -107,7 +107,7 @@ pix::Known<std::shared_ptr<ReadForRewrite>> ReadWithin(const std::string& path) 
 }
 
 RewriteError DidNotAnswer(const std::string& path) {
-    return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
+    return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", pix::kWriteDidNotAnswer);
 }
 
 // Whether an entry's block starts with a bitmap header (not a PNG).
