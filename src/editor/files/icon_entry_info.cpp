@@ -29,12 +29,6 @@ int32_t PngBitsPerPixel(const ico::PngHeader& h) {
 
 }  // namespace
 
-std::string IconEntryInfo(const std::string& path, int32_t index) {
-    if (index < 0) return kNoInfo;
-    // The header, the directory and the items, read where they lie.
-    return IconEntryInfoOf(ico::ReadIconFileParts(path).bytes, index);
-}
-
 std::string IconEntryInfoOf(const pix::Bytes& file, int32_t index) {
     if (index < 0) return kNoInfo;
     auto directory = ico::ReadDirectory(file);

@@ -18,6 +18,7 @@
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/kept_file.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_parts.h"
 #include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
@@ -265,7 +266,7 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     show(4, 64, -1, 32, true, ico_.string());  // no such item: kept
     show(5, 16, 16, 4, false, "/other.ico");
     // Depths come from the entries' headers in the file, as the main window reads them.
-    TieContainersToFile(c, 0, ico_.string(), image, [&](int32_t i) { return IconEntryInfo(ico_.string(), i); });
+    TieContainersToFile(c, 0, ico_.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(ico_.string()).bytes, i); });
     const int want[6] = {0, 1, 4, 3, 0, 0};
     const bool multi[6] = {false, true, true, true, false, false};
     for (int k = 0; k < 6; ++k) {
@@ -281,7 +282,7 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     for (const samefile::Name& n : samefile::NamesOf(file)) {
         show(1, 16, 16, 4, false, n.path);
         c[1].IsMultiItem = false;
-        TieContainersToFile(c, 0, file.string(), image, [&](int32_t i) { return IconEntryInfo(file.string(), i); });
+        TieContainersToFile(c, 0, file.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(file.string()).bytes, i); });
         EXPECT_EQ(c[1].IsMultiItem, n.same) << n.what;
         EXPECT_EQ(c[1].ItemIndex, n.same ? 1 : 0) << n.what;
     }
@@ -305,7 +306,7 @@ TEST_F(MultiRewrite, AContainerFollowsItsOwnItemAmongItemsOfItsKind) {
     ASSERT_TRUE(InsertEntryInFile(twins.string(), 0, item_).ok());
     IconFileImage image;
     ASSERT_TRUE(ReadIconDirectory(twins.string(), image).ok());
-    TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfo(twins.string(), i); });
+    TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(twins.string()).bytes, i); });
     EXPECT_EQ(c[1].ItemIndex, 2);
     EXPECT_EQ(c[1].Kept->item, 2);
     EXPECT_TRUE(CheckKeptFile(twins.string(), *c[1].Kept).Holds());
