@@ -245,8 +245,8 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     }
     pix::AtomicWriteOptions options;
     if (unchangedFrom)
-        options.unchangedCheck = [unchangedFrom](const std::string& target) {
-            return ico::CheckListingUnchanged(target, *unchangedFrom);
+        options.unchangedCheck = [listed = *unchangedFrom](const std::string& target) {
+            return ico::CheckListingUnchanged(target, listed);
         };
     options.rewritesListed = true;
     if (!Written(pix::WriteFileAtomicWith(

@@ -45,6 +45,7 @@ const Allowed kAllowed[] = {
     // thread, and the window waits for it within the limit.
     {"editor/files/icon_open.cpp", 1, "PlanIconOpen and IconOpenRefusal, asked within the limit by LoadIconFile"},
     {"editor/model/kept_file.cpp", 1, "ReadKeptFile, asked by CheckKeptFiles"},
+    {"editor/files/multi_rewrite.cpp", 1, "the look of a rewrite whose read failed, inside its question"},
     {"editor/files/icon_save.cpp", 2, "LookAtFile and CanWrite, asked within the limit by the roads"},
     {"editor/files/frmPixolune_save.cpp", 2, "inside Ctrl+S's question"},
     {"editor/colour/inquiry_report.cpp", 2, "inside the Properties question"},
