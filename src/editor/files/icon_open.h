@@ -115,7 +115,9 @@ struct LoadedIcon {
 // decoded alpha is not W wide, HasAlpha = (BitCount = 32).
 pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out);
 
-// LoadCursorFile's probe and decode of entry 0 (32 x 32 and 48 x 48 only).
+// The cursor probe's decode of entry 0, at its directory entry's size (32 x
+// 32 and 48 x 48 only); File > Open and the hand-backs read a cursor by its
+// own picture's size instead (PlanIconOpen with file type 2).
 // With messages on a true-colour cursor that is not 24 or 32 bpp is refused
 // (reason "not 24 or 32 BPP").
 pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out);
