@@ -183,7 +183,7 @@ const Allowed kYesOrNoAllowed[] = {
     {"app/named_file.cpp", 1, "whether a file the look found there opens"},
     {"app/preview_loader.cpp", 3, "the preview's date, size and GIF limit of a file it has just read"},
     {"multiitem/frmWyIconMultiNew.cpp", 3, "the scratch file; read-only only for a file the look found there"},
-    {"multiitem/frmWyIconMulti_pick.cpp", 2, "a source that cannot be opened loads nothing; the scratch file"},
+    {"multiitem/frmWyIconMulti_pick.cpp", 1, "the scratch file"},
     {"multiitem/frmWyIconMulti_save.cpp", 2,
      "the source guard: a look that fails compares the places by name, and the writer's own look stops a write over "
      "a file it cannot look at"},
