@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
+#include "platform/forms/held_input.h"
 #include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -101,6 +104,64 @@ private:
     frmWyProgressCancel* window_ = nullptr;
 };
 
+// While a load is ahead (pix::LoadAhead: from the command that opens a file
+// to the end of its load), Escape in any window is the load's Cancel, before
+// the load has started too: in the Open dialog as it closes, in the window
+// the file is opened from, or held while the command waits for a file
+// system (this filter sees a key before it is held). Escape in a box or
+// dialog that is up reaches it: until the user has chosen the file, the Open
+// dialog's Escape closes the dialog. Once the load runs, its waiter's
+// LoadInput (installed later, so asked first) takes every key itself.
+class AheadInput : public QObject {
+public:
+    explicit AheadInput(pix::LoadAhead& ahead) : ahead_(ahead) {
+        // The keeper of held input is asked after this filter.
+        pix::forms::InstallInputKeeper();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AheadInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    AheadInput(const AheadInput&) = delete;
+    AheadInput& operator=(const AheadInput&) = delete;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        // The Open dialog came: a key aimed at it once it is gone is the
+        // load's (it was closed by the choice of the file, or the command
+        // ends without a load).
+        if (type == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
+            static_cast<QWidget*>(o)->isModal())
+            dialogCame_ = true;
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+            static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        if (!ahead_.Chosen() && !dialogCame_) return false;
+        if (InModalWindowUp(o)) return false;
+        if (type == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        ahead_.Cancel();
+        return true;
+    }
+
+private:
+    // True when `o` is in the modal window that is up (a box, or the Open
+    // dialog before it answered).
+    static bool InModalWindowUp(QObject* o) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !modal->isVisible()) return false;
+        QWindow* w = qobject_cast<QWindow*>(o);
+        if (!w && o->isWidgetType()) w = static_cast<QWidget*>(o)->window()->windowHandle();
+        for (; w; w = w->transientParent())
+            if (w == modal) return true;
+        return false;
+    }
+
+    pix::LoadAhead& ahead_;
+    bool dialogCame_ = false;
+};
+
 }  // namespace
 
 std::string frmWyProgressCancel::Grouped(int64_t v) { return vb::Format(static_cast<double>(v), "#,##0"); }
@@ -165,7 +226,14 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
     window.Show(pix::forms::vbModal);
 }
 
-void frmWyProgressCancel::InstallLoadWaiter() { pix::SetLoadWaiter(&frmWyProgressCancel::WaitForLoad); }
+void frmWyProgressCancel::InstallLoadWaiter() {
+    pix::SetLoadWaiter(&frmWyProgressCancel::WaitForLoad);
+    pix::SetLoadAheadWatcher([](pix::LoadAhead& ahead) -> std::shared_ptr<void> {
+        auto* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return nullptr;
+        return std::make_shared<AheadInput>(ahead);
+    });
+}
 
 void frmWyProgressCancel::Form_Load() {
     SetCaption(caption_);

@@ -39,7 +39,8 @@ public:
     // and closes the window once the load has ended.
     static void WaitForLoad(pix::LoadJob& job, const std::string& what);
     static constexpr std::chrono::milliseconds kShowAfter{250};
-    // Makes WaitForLoad the program's load waiter.
+    // Makes WaitForLoad the program's load waiter, and Escape in any window
+    // the Cancel of a load ahead (pix::LoadAhead), before it starts too.
     static void InstallLoadWaiter();
 
     // More files than this in one command are written only after a question.

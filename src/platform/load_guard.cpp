@@ -15,6 +15,9 @@ constinit thread_local LoadGuard* tLoadGuard = nullptr;
 namespace {
 LoadClock gClock = nullptr;
 LoadWaiter gWaiter = nullptr;
+LoadAheadWatcher gAheadWatcher = nullptr;
+// The loads ahead of this thread, innermost first.
+thread_local LoadAhead* tAhead = nullptr;
 // How often a plain wait looks at the deadline.
 constexpr std::chrono::milliseconds kPollEvery{10};
 }  // namespace
@@ -110,6 +113,13 @@ LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64
                  std::function<void()> work)
     : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
     GiveBackWhatLoadsFree();
+    // A load the user asked for and cancelled before it started starts
+    // stopped: its thread gives up at its first look.
+    if (LoadAhead* ahead = LoadAhead::Current(); ahead && !ahead->job_) {
+        ahead_ = ahead;
+        ahead->job_ = this;
+        if (ahead->Cancelled()) guard_.stop(LoadGuard::Stop::Cancelled);
+    }
     thread_ = std::thread([this, work = std::move(work)] {
         tLoadGuard = &guard_;
         work();
@@ -123,7 +133,28 @@ LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64
 LoadJob::~LoadJob() {
     guard_.stop(LoadGuard::Stop::Cancelled);
     join();
+    if (ahead_ && ahead_->job_ == this) ahead_->job_ = nullptr;
 }
+
+LoadAhead::LoadAhead() : outer_(tAhead) {
+    tAhead = this;
+    if (gAheadWatcher) watch_ = gAheadWatcher(*this);
+}
+
+LoadAhead::~LoadAhead() {
+    watch_.reset();
+    if (job_) job_->ahead_ = nullptr;
+    tAhead = outer_;
+}
+
+void LoadAhead::Cancel() {
+    cancelled_ = true;
+    if (job_) job_->cancel();
+}
+
+LoadAhead* LoadAhead::Current() { return tAhead; }
+
+void SetLoadAheadWatcher(LoadAheadWatcher watcher) { gAheadWatcher = watcher; }
 
 bool LoadJob::poll() {
     {

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -169,6 +170,8 @@ using LoadClock = std::chrono::steady_clock::time_point (*)();
 void SetLoadClock(LoadClock clock);  // null: the steady clock
 std::chrono::steady_clock::time_point LoadNow();
 
+class LoadAhead;
+
 // A load running on a worker thread. The work runs with the guard installed
 // on its thread; the job stops it at the deadline when polled, and waits for
 // it to end when it goes.
@@ -191,13 +194,56 @@ public:
     void join();
 
 private:
+    friend class LoadAhead;
     LoadGuard guard_;
+    // The load the user asked for that this job is, if any (its Cancel
+    // stops this job).
+    LoadAhead* ahead_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
     std::thread thread_;
 };
+
+// A load the user has asked for, from the key that asks for it (the Enter
+// or the click that closes an Open dialog) to the end of the load: the
+// command that opens a file holds one for its whole course, made before it
+// shows its dialog. A Cancel meanwhile stops the load whenever it comes:
+// before the load has started (the job the command then makes starts
+// stopped, so nothing is drawn and no box comes) or while it runs. The
+// program installs what takes the user's Cancel (Escape in any window) for
+// as long as the load is ahead (SetLoadAheadWatcher).
+class LoadAhead {
+public:
+    LoadAhead();
+    ~LoadAhead();
+    LoadAhead(const LoadAhead&) = delete;
+    LoadAhead& operator=(const LoadAhead&) = delete;
+
+    // The user's choice is made (the dialog answered a file): the load is
+    // to come, and every Cancel from now on is its own.
+    void Choose() { chosen_ = true; }
+    bool Chosen() const { return chosen_; }
+    // Cancels the load: the job running now, or the one still to come.
+    void Cancel();
+    bool Cancelled() const { return cancelled_; }
+
+    // The load ahead of the calling thread (the innermost), or null.
+    static LoadAhead* Current();
+
+private:
+    friend class LoadJob;
+    bool chosen_ = false, cancelled_ = false;
+    LoadJob* job_ = nullptr;
+    LoadAhead* outer_ = nullptr;
+    std::shared_ptr<void> watch_;
+};
+
+// What the program does while a load is ahead: the watcher starts taking
+// the user's Cancel for `ahead`, and stops once the handle it answers goes.
+using LoadAheadWatcher = std::shared_ptr<void> (*)(LoadAhead& ahead);
+void SetLoadAheadWatcher(LoadAheadWatcher watcher);
 
 // How the calling thread waits for a job: the program installs one that keeps
 // its windows running and offers Cancel. It returns once the job ended.

@@ -13,6 +13,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
+#include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -230,10 +231,14 @@ void frmWyFileConvert::mnuInquiryColorCount_Click() {
 
 void frmWyFileConvert::mnuFileOpen_Click() {
     try {
+        // From the choice of the file to the end of its load, Escape in any
+        // window cancels the load, before it has started too.
+        pix::LoadAhead ahead;
         std::string name;
         const std::string path =
             Dialogs().ShowOpen(this, name, kOpenFilter, false, true, false, false, 1, "", "", "", "", 0);
-        if (path.empty()) return;
+        if (path.empty() || ahead.Cancelled()) return;
+        ahead.Choose();
         LoadIncomingImage(path);
         InvalidateMenuState();
     } catch (const std::exception& e) {

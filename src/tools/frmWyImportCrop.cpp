@@ -14,6 +14,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
+#include "platform/load_guard.h"
 #include "platform/invert_pen.h"
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
@@ -333,8 +334,12 @@ void frmWyImportCrop::OpenPicture() {
                                "(bmp/gif/jpg/jpeg/jpe)|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe|(bmp)|*.bmp|(gif)|*.gif|(jpg/jpeg/jpe)" +
                                "|*.jpg;*.jpeg;*.jpe|(wmf/emf)|*.wmf;*.emf|(png/apng)|*.png;*.apng|(tif/tiff)|*.tif;*.tiff|" +
                                "(tga)|*.tga|(pcx)|*.pcx|";
+    // From the choice of the file to the end of its load, Escape in any
+    // window cancels the load, before it has started too.
+    pix::LoadAhead ahead;
     const std::string path = dialog->ShowOpen(this, name, filter, false, true, false, true, 1);
-    if (path.empty()) return;
+    if (path.empty() || ahead.Cancelled()) return;
+    ahead.Choose();
 
     // The checks before reading; a refusal changes nothing in the window.
     const std::string refusal = pix::tools::IncomingPathRefusal(path, Limits);

@@ -6,13 +6,18 @@
 // loader, with its one budget.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <sched.h>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyProgressCancel.h"
 #include "codecs/clsWyEMF.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/load_guard.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -20,12 +25,14 @@
 #include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
 #include "support/progress_cancel.h"
+#include "support/qt_dialogs.h"
 #include "support/testtools.h"
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -295,3 +302,140 @@ TEST_F(MetafileLoadWindows, EscapeWhileTheProgressWindowComesUpStopsTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread that spins on the core the test runs on, the test pinned to that
+// core with it (and the load's thread, which takes the test's), as three
+// busy loops on the program's core leave it: while it lives, every thread
+// of the load waits for its turn.
+class BusyCore {
+public:
+    BusyCore() {
+        CPU_ZERO(&before_);
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+        spin_ = std::thread([this, one] {
+            sched_setaffinity(0, sizeof one, &one);
+            while (!stop_.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~BusyCore() {
+        stop_ = true;
+        spin_.join();
+        sched_setaffinity(0, sizeof before_, &before_);
+    }
+
+private:
+    cpu_set_t before_;
+    std::atomic<bool> stop_{false};
+    std::thread spin_;
+};
+
+// When the user presses Escape in the course of an Open.
+enum class EscapeAt {
+    // As the Open dialog closes on its answer: the key aimed at the dialog,
+    // reaching the program before the dialog's window is gone.
+    DialogClosing,
+    // The moment the load starts, before it waits for anything.
+    LoadStart,
+};
+
+EscapeAt gEscapeAt = EscapeAt::LoadStart;
+bool gEscapeSent = false;
+// The load's clock stands still; its first reading (the load's start) sends
+// Escape to the window with the keyboard when asked to.
+std::chrono::steady_clock::time_point EscapeAtTheLoadsStart() {
+    if (gEscapeAt == EscapeAt::LoadStart && !gEscapeSent) {
+        gEscapeSent = true;
+        PressEscape();
+    }
+    return testsupport::StillLoadClock();
+}
+
+}  // namespace
+
+TEST_F(MetafileLoadWindows, EscapeFromTheChoiceOfTheFileOnStopsTheLoadOnABusyCore) {
+    // A file that draws, in seconds: Escape pressed as the program's own
+    // Open dialog closes on the file, or the moment its load starts, stops
+    // the load in both windows though the core is busy: the stop is the
+    // user's, nothing is shown and no box comes.
+    const std::string path = dir_ / "long-text.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::LongText(200000)));
+    static pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
+    static int loads = 0;
+    pix::SetLoadWaiter([](pix::LoadJob& job, const std::string& what) {
+        ++loads;
+        frmWyProgressCancel::WaitForLoad(job, what);
+        job.join();
+        stop = job.guard().stopped();
+    });
+    pix::SetLoadClock(&EscapeAtTheLoadsStart);
+    QtDialogsInstalled qtDialogs;
+    BusyCore busy;
+    struct Moment {
+        const char* name;
+        EscapeAt at;
+    } moments[] = {{"as the Open dialog closes", EscapeAt::DialogClosing},
+                   {"as the load starts", EscapeAt::LoadStart}};
+    // Each window opened as a user opens it, with the program's Open dialog.
+    const struct {
+        const char* what;
+        std::function<void(Opened& got)> open;
+    } windows[] = {
+        {"the file converter",
+         [](Opened& got) {
+             frmWyFileConvert f;
+             FormDriver d(f);
+             f.mnuFileOpen.PerformClick();
+             got.holds = f.HoldsPicture();
+             f.Unload();
+         }},
+        {"the import window",
+         [](Opened& got) {
+             pix::PictureBox image, mask;
+             frmWyImportCrop f(image, mask);
+             FormDriver d(f);
+             d.Click("cmdImport(1)");
+             got.holds = f.cmdImport[2].Enabled();
+             f.Unload();
+         }},
+    };
+    for (const Moment& m : moments)
+        for (const auto& w : windows) {
+            SCOPED_TRACE(std::string(w.what) + ", Escape " + m.name);
+            stop = pix::LoadGuard::Stop::No, loads = 0;
+            gEscapeAt = m.at, gEscapeSent = false;
+            // The user types the file's name into the Open dialog and
+            // presses Enter.
+            WhenQtDialogUp<pix::forms::FileDialog>([&](pix::forms::FileDialog* dialog) {
+                if (m.at == EscapeAt::DialogClosing)
+                    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] {
+                        gEscapeSent = true;
+                        QCoreApplication::postEvent(dialog->windowHandle(),
+                                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                        QCoreApplication::postEvent(dialog->windowHandle(),
+                                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+                    });
+                QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromStdString(path));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            pix::MsgBoxScript noBox;
+            Opened got{true};
+            w.open(got);
+            EXPECT_TRUE(gEscapeSent);
+            EXPECT_TRUE(noBox.done());
+            EXPECT_FALSE(got.holds) << "the file drew after Escape";
+            // The load was not made, or it was stopped by the user.
+            EXPECT_LE(loads, 1);
+            if (loads) EXPECT_EQ(stop, pix::LoadGuard::Stop::Cancelled);
+        }
+    pix::SetLoadClock(&testsupport::StillLoadClock);
+    frmWyProgressCancel::InstallLoadWaiter();
+}

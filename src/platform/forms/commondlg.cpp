@@ -23,6 +23,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/file_dialog.h"
+#include "platform/forms/held_input.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/answer_within.h"
 #include "platform/msgbox.h"
@@ -251,7 +252,13 @@ FileDialogAnswer AnswerOf(const forms::FileDialog& dlg) {
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
     forms::FileDialog dlg(DialogOwner(), ToQ(r.title), SetupOf(r));
-    if (dlg.exec() != QDialog::Accepted) return {};
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    // A key typed as the dialog closes is aimed at its window, and the
+    // window system's layer drops a key whose window is gone: such keys are
+    // taken while the window still stands, held and delivered, once the
+    // command waits no more, to the window that has the keyboard then.
+    forms::ProcessEventsHoldingInput();
+    if (!accepted) return {};
     return AnswerOf(dlg);
 }
 

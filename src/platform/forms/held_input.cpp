@@ -199,6 +199,8 @@ void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags) {
     if (!gHeld.empty()) Arm();
 }
 
+void InstallInputKeeper() { InstallKeeper(); }
+
 bool HoldingInput() { return Holding(); }
 size_t HeldInputCount() { return gHeld.size(); }
 

@@ -16,6 +16,11 @@ namespace pix::forms {
 // with the user's input held as above.
 void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
+// Starts the keeper of held input now (ProcessEventsHoldingInput starts it
+// itself): an application event filter installed after this sees the
+// user's input before it is held.
+void InstallInputKeeper();
+
 // Whether input is held now, and how many input events wait to be delivered
 // (for tests).
 bool HoldingInput();
