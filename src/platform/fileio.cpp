@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 
 namespace pix {
@@ -26,15 +27,15 @@ std::string ErrnoText(int e) { return std::strerror(e); }
 Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
     fd = -1;
     if (path.empty()) return Fail("no file name");
-    int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int f = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (f < 0) return Fail("cannot open " + ShownPath(path) + ": " + ErrnoText(errno));
-    if (::fstat(f, &st) != 0) {
+    if (sys::fstat(f, &st) != 0) {
         int e = errno;
-        ::close(f);
+        sys::close(f);
         return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(e));
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(f);
+        sys::close(f);
         return Fail(ShownPath(path) + " is not a regular file");
     }
     fd = f;
@@ -46,7 +47,7 @@ Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
 ssize_t ReadSome(int fd, uint8_t* p, size_t n) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::read(fd, p + done, n - done);
+        ssize_t r = sys::read(fd, p + done, n - done);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return -1;
         if (r == 0) break;
@@ -62,10 +63,10 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int d = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
-    ::fsync(d);
-    ::close(d);
+    sys::fsync(d);
+    sys::close(d);
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     PIX_TRY(OpenRegular(path, fd, st));
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > maxBytes) {
-        ::close(fd);
+        sys::close(fd);
         return Fail(ShownPath(path) + " is too large");
     }
     // The size is only a hint: the file may change while it is read, and
@@ -89,7 +90,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     data.resize(static_cast<size_t>(size));
     size_t done = 0;
     auto failRead = [&](int e) {
-        ::close(fd);
+        sys::close(fd);
         return Fail("read error in " + ShownPath(path) + ": " + ErrnoText(e));
     };
     for (;;) {
@@ -104,14 +105,14 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
         if (r < 0) return failRead(errno);
         if (r == 0) break;
         if (done >= maxBytes) {
-            ::close(fd);
+            sys::close(fd);
             return Fail(ShownPath(path) + " is too large");
         }
         const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
         data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
         data[done++] = extra;
     }
-    ::close(fd);
+    sys::close(fd);
     data.resize(done);
     out = std::move(data);
     return {};
@@ -134,7 +135,7 @@ Status InputFile::Open(const std::string& path) {
 
 uint64_t InputFile::SizeNow() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    if (fd_ < 0 || sys::fstat(fd_, &st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -151,7 +152,7 @@ bool InputFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
     if (fd_ < 0) return false;
     auto* p = static_cast<uint8_t*>(buffer);
     while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        const ssize_t got = sys::pread(fd_, p, n, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -166,13 +167,13 @@ bool InputFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
 
 bool InputFile::Seek(uint64_t pos) {
     if (fd_ < 0 || pos > size_ || pos > static_cast<uint64_t>(LLONG_MAX)) return false;
-    if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
+    if (sys::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
     pos_ = pos;
     return true;
 }
 
 void InputFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
     fd_ = -1;
     size_ = pos_ = 0;
 }
@@ -190,7 +191,7 @@ Result<std::string> ResolveTarget(const std::string& path) {
         if (look.CannotTell()) return Fail(ShownPath(p) + ": " + CannotTellReason(look));
         if (look.kind != PathLook::Kind::Link || !look.There()) return p;
         std::vector<char> buf(PATH_MAX + 1);
-        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        ssize_t n = sys::readlink(p.c_str(), buf.data(), buf.size() - 1);
         // EINVAL: no link any more (a file took its place).
         if (n < 0 && errno != EINVAL && PresenceAfter(errno) == Presence::CannotTell)
             return Fail(ShownPath(p) + ": the link cannot be read (" + ErrorWords(errno) + ")");
@@ -215,7 +216,7 @@ std::string ResolveWriteTarget(const std::string& path) {
 Status CanReplace(const std::string& path) {
     struct stat st {};
     if (path.empty()) return Fail("no file name");
-    if (::stat(path.c_str(), &st) != 0) {
+    if (sys::stat(path.c_str(), &st) != 0) {
         // Only a file that is not there may be written unasked; one whose
         // look fails is refused with the system's reason.
         if (errno == ENOENT) return {};
@@ -225,7 +226,7 @@ Status CanReplace(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return Fail(ShownPath(path) + " is not a regular file");
     // Marked read-only: refused also for a user (root) the system would let write it.
     if ((st.st_mode & 0222) == 0) return Fail(ShownPath(path) + " is read-only");
-    if (::access(path.c_str(), W_OK) != 0) return Fail(ShownPath(path) + " cannot be written: " + ErrnoText(errno));
+    if (sys::access(path.c_str(), W_OK) != 0) return Fail(ShownPath(path) + " cannot be written: " + ErrnoText(errno));
     return {};
 }
 
@@ -233,7 +234,7 @@ bool WriteAllTo(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     size_t done = 0;
     while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
+        ssize_t n = sys::write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -266,17 +267,17 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    int fd = sys::mkstemp(name.data());
     if (fd < 0) return Fail("cannot create a file in " + ShownPath(folder) + ": " + ErrnoText(errno));
     auto abandon = [&](const std::string& reason) {
-        ::close(fd);
-        ::unlink(name.data());
+        sys::close(fd);
+        sys::unlink(name.data());
         return Fail(reason);
     };
     if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
 
     struct stat old {};
-    const bool oldThere = ::stat(target.c_str(), &old) == 0;
+    const bool oldThere = sys::stat(target.c_str(), &old) == 0;
     if (const PathLook look = LookThatFailed(oldThere ? 0 : errno); !oldThere && look.CannotTell())
         return abandon(NothingWrittenReason(look));
     if (oldThere) {
@@ -284,17 +285,17 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
         // then the mode. Where the user may not give the file its old owner
         // or group, the set-ID bits are not carried over to the new one.
         mode_t mode = old.st_mode & 07777;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when the user is a member
+        if (sys::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            sys::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when the user is a member
             struct stat now {};
-            if (::fstat(fd, &now) != 0 || now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
-            if (::fstat(fd, &now) != 0 || now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+            if (sys::fstat(fd, &now) != 0 || now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+            if (sys::fstat(fd, &now) != 0 || now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
         }
-        if (::fchmod(fd, mode) != 0) return abandon("cannot set the permissions: " + ErrnoText(errno));
+        if (sys::fchmod(fd, mode) != 0) return abandon("cannot set the permissions: " + ErrnoText(errno));
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        sys::fchmod(fd, 0666 & ~mask);
     }
     out.target = target;
     out.folder = folder;
@@ -303,9 +304,9 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
         *keepOpen = fd;
         return {};
     }
-    if (::close(fd) != 0) {
+    if (sys::close(fd) != 0) {
         const int e = errno;
-        ::unlink(name.data());
+        sys::unlink(name.data());
         return Fail("flush failed: " + ErrnoText(e));
     }
     return {};
@@ -316,12 +317,12 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
 // tell whether it is there is never replaced.
 Status RenameIntoPlace(const PreparedTemp& t) {
     if (const PathLook look = LookAtPath(t.target); look.CannotTell()) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail(NothingWrittenReason(look));
     }
-    if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+    if (sys::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e));
     }
     return {};
@@ -343,7 +344,7 @@ struct MadeFile {
 
 bool MadeFileOf(const std::string& path, MadeFile& out) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (path.empty() || sys::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     out.device = st.st_dev;
     out.inode = st.st_ino;
     out.size = st.st_size;
@@ -421,23 +422,29 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
     PreparedTemp t;
     int fd = -1;
     PIX_TRY(PrepareTemp(path, produce, t, &fd));
-    if (options.durable && ::fsync(fd) != 0) {
+    if (options.durable && sys::fsync(fd) != 0) {
         const int e = errno;
-        ::close(fd);
-        ::unlink(t.temp.c_str());
+        sys::close(fd);
+        sys::unlink(t.temp.c_str());
         return Fail("flush failed: " + ErrnoText(e));
     }
-    if (::close(fd) != 0) {
+    if (sys::close(fd) != 0) {
         const int e = errno;
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail("flush failed: " + ErrnoText(e));
+    }
+    // A write whose asker no longer waits for it (the user cancelled, or
+    // the file system was silent past the limit) replaces nothing.
+    if (answers::QuestionLeft()) {
+        sys::unlink(t.temp.c_str());
+        return Fail(ShownPath(t.target) + ": the wait for the file was left; nothing was written");
     }
     // The user's word before a file that is there is replaced; a scratch
     // file the program made, as it left it, is its own. A target whose look
     // cannot tell whether it is there is neither: nothing is written.
     const PathLook target = LookAtPath(t.target);
     if (target.CannotTell()) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail(NothingWrittenReason(target));
     }
     const bool scratch = target.There() && MadeByProgram(t.target);
@@ -445,21 +452,25 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
                            ? Status{}
                            : AskBeforeReplacing(path, t, options.rewritesListed, target.There());
         !asked) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return asked;
     }
     // The last look at the target before it is replaced.
     if (options.unchangedFrom) {
         if (Status same = CheckUnchanged(t.target, *options.unchangedFrom, options.unchangedBudget); !same) {
-            ::unlink(t.temp.c_str());
+            sys::unlink(t.temp.c_str());
             return same;
         }
     }
     if (options.unchangedCheck) {
         if (Status same = options.unchangedCheck(t.target); !same) {
-            ::unlink(t.temp.c_str());
+            sys::unlink(t.temp.c_str());
             return same;
         }
+    }
+    if (answers::QuestionLeft()) {
+        sys::unlink(t.temp.c_str());
+        return Fail(ShownPath(t.target) + ": the wait for the file was left; nothing was written");
     }
     PIX_TRY(RenameIntoPlace(t));
     if (options.durable) SyncFolder(t.folder);
@@ -478,7 +489,7 @@ AtomicWriteBatch::AtomicWriteBatch(AtomicWriteOptions options) : options_(option
 
 AtomicWriteBatch::~AtomicWriteBatch() {
     // Not committed: the targets stay as they were.
-    for (const Pending& p : pending_) ::unlink(p.temp.temp.c_str());
+    for (const Pending& p : pending_) sys::unlink(p.temp.temp.c_str());
 }
 
 Status AtomicWriteBatch::Add(const std::string& path, const void* data, size_t size) {
@@ -516,7 +527,7 @@ bool AtomicWriteBatch::Commit() {
         std::vector<int64_t> system(pending.size(), -1);
         for (size_t i = 0; i < pending.size(); ++i) {
             struct stat st {};
-            if (::stat(pending[i].temp.folder.c_str(), &st) == 0) system[i] = static_cast<int64_t>(st.st_dev);
+            if (sys::stat(pending[i].temp.folder.c_str(), &st) == 0) system[i] = static_cast<int64_t>(st.st_dev);
         }
         // The file system reports a write error of any file since the
         // temporaries were made. Only where it does (or where it cannot be
@@ -528,19 +539,19 @@ bool AtomicWriteBatch::Commit() {
             if (dev < 0 || std::count(flushed.begin(), flushed.end(), dev) ||
                 std::count(failed.begin(), failed.end(), dev))
                 continue;
-            int d = ::open(pending[i].temp.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            (d >= 0 && ::syncfs(d) == 0 ? flushed : failed).push_back(dev);
-            if (d >= 0) ::close(d);
+            int d = sys::open(pending[i].temp.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            (d >= 0 && sys::syncfs(d) == 0 ? flushed : failed).push_back(dev);
+            if (d >= 0) sys::close(d);
         }
         for (size_t i = 0; i < pending.size(); ++i) {
             if (system[i] >= 0 && std::count(flushed.begin(), flushed.end(), system[i])) continue;
-            int fd = ::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0 || ::fsync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
-            if (fd >= 0) ::close(fd);
+            int fd = sys::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || sys::fsync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
+            if (fd >= 0) sys::close(fd);
         }
         for (size_t i = 0; i < pending.size(); ++i) {
             if (flushErrors[i].empty()) continue;
-            ::unlink(pending[i].temp.temp.c_str());
+            sys::unlink(pending[i].temp.temp.c_str());
             results_[pending[i].slot].status = Fail(flushErrors[i]);
             pending[i].temp.temp.clear();
         }

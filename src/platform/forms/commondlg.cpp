@@ -33,6 +33,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/open_dialog.h"
 #include "platform/forms/qt_bridge.h"
@@ -371,8 +372,8 @@ protected:
         const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
         const Known<bool> look = AnswerWithin<bool>({"typed " + path, [folder, path] {
             struct stat st {};
-            (void)::stat(folder.c_str(), &st);
-            return ::stat(path.c_str(), &st) == 0;
+            (void)pix::sys::stat(folder.c_str(), &st);
+            return pix::sys::stat(path.c_str(), &st) == 0;
         }});
         if (look.IsKnown()) return false;
         // Which did not answer: the folder, or the name in it (a folder

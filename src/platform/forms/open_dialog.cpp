@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/answer_within.h"
 #include "platform/paths.h"
 
@@ -165,12 +166,12 @@ private:
     static std::vector<ByteName> ReadNow(const std::string& folder, const std::vector<std::string>& patterns,
                                          bool hidden) {
         std::vector<ByteName> out;
-        DIR* dir = ::opendir(folder.c_str());
+        DIR* dir = pix::sys::opendir(folder.c_str());
         if (!dir) return out;
         // A folder of millions of names is read once, and only so many of
         // them are listed.
         constexpr size_t kMaxListed = 10000;
-        while (const dirent* e = ::readdir(dir)) {
+        while (const dirent* e = pix::sys::readdir(dir)) {
             const std::string name = e->d_name;
             if (IsUtf8(name) || (!hidden && name[0] == '.')) continue;
             if (!patterns.empty() && std::none_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
@@ -179,7 +180,7 @@ private:
                 continue;
             const std::string path = (folder == "/" ? "" : folder) + "/" + name;
             struct stat st {};
-            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (pix::sys::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             ByteName n;
             n.path = path;
             n.shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -188,7 +189,7 @@ private:
             out.push_back(std::move(n));
             if (out.size() == kMaxListed) break;
         }
-        ::closedir(dir);
+        pix::sys::closedir(dir);
         std::sort(out.begin(), out.end(), [](const ByteName& a, const ByteName& b) { return a.path < b.path; });
         return out;
     }
