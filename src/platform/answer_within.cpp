@@ -21,20 +21,6 @@ std::string PathOfKey(const std::string& key) {
     return slash == std::string::npos ? std::string() : key.substr(slash);
 }
 
-namespace {
-// The folder of the path `key` names (empty when it names none).
-std::string FolderOfKey(const std::string& key) {
-    const std::string path = PathOfKey(key);
-    const size_t last = path.find_last_of('/');
-    if (last == std::string::npos) return {};
-    return last == 0 ? std::string("/") : path.substr(0, last);
-}
-// Whether `path` is `folder` or lies below it.
-bool Within(const std::string& path, const std::string& folder) {
-    if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
-    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
-}
-}  // namespace
 
 bool OpenKeys::OpenLocked(const std::string& key) const {
     return std::any_of(open_.begin(), open_.end(), [&](const Open& k) { return k.key == key; });
@@ -49,14 +35,13 @@ bool OpenKeys::TryTake(const std::string& key, std::shared_ptr<QuestionClock> cl
 
 bool OpenKeys::Silent(const std::string& key, std::chrono::milliseconds limit) {
     const int64_t now = QuestionClock::Now();
-    const std::string path = PathOfKey(key);
     std::lock_guard lock(m_);
+    // A question left (silent in any way, or by the user) still holds its
+    // own file, as one whose request has been out for the limit does.
     return std::any_of(open_.begin(), open_.end(), [&](const Open& k) {
-        if (!k.clock || !k.clock->SilentFor(limit, now)) return false;
-        if (k.key == key) return true;
-        // The rest of that folder, and what lies below it, is on the same
-        // file system as far as anyone can tell without asking it.
-        return !path.empty() && Within(path, FolderOfKey(k.key));
+        return k.key == key && k.clock &&
+               (k.clock->SilentFor(limit, now) || k.clock->silent.load(std::memory_order_relaxed) ||
+                k.clock->left.load(std::memory_order_relaxed));
     });
 }
 

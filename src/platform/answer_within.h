@@ -19,9 +19,8 @@
 // with the same key is still open, no second thread is sent to the same
 // file; the new one waits for the earlier one to come back, and counts as
 // not answered once the earlier one's request has been out for the limit.
-// An earlier one already silent is not waited for: that file, and every
-// file in its folder or below, counts as not answering at once, until its
-// thread comes back (a road asks a silent folder once, not twice).
+// An earlier one already silent, or left, is not waited for: that file
+// counts as not answering at once, until its thread comes back.
 //
 // An answer is known or not known (Known<T>): a look that did not answer is
 // never "no", "not there" or "another file", and there is no default to
@@ -106,9 +105,9 @@ public:
     // (nothing marked) otherwise. `clock` is the clock of the question that
     // takes it (none: a question not timed, never silent).
     bool TryTake(const std::string& key, std::shared_ptr<QuestionClock> clock = nullptr);
-    // Whether a question open now on `key`, or on a file in the folder of
-    // `key` or above it, has had a request out for `limit`: that file system
-    // is silent, and is not asked again until the question comes back.
+    // Whether a question open now on `key` was left, or has had a request
+    // out for `limit`: that file is silent, and is not asked again until the
+    // question comes back.
     bool Silent(const std::string& key, std::chrono::milliseconds limit);
     // Whether a question with `key` has been open since before `time` (one
     // left behind: its file system did not answer it in its own time).
@@ -179,8 +178,10 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     shared->out.resize(questions.size());
     std::vector<std::shared_ptr<answers::QuestionClock>> clocks(questions.size());
     std::vector<bool> dropped(questions.size());  // not waited for: silent or left
+    std::vector<std::optional<answers::QuestionWatch>> watches(questions.size());
     answers::SetUserLeft(false);
     const auto start = [&](size_t i) {
+        watches[i].emplace(*clocks[i]);
         {
             std::lock_guard lock(shared->m);
             ++shared->pending;
@@ -239,7 +240,7 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
         const int64_t now = answers::QuestionClock::Now();
         std::lock_guard lock(shared->m);
         for (size_t i = 0; i < questions.size(); ++i)
-            if (shared->out[i] && !dropped[i] && !clocks[i]->SilentFor(limit, now)) return false;
+            if (shared->out[i] && !dropped[i] && !watches[i]->Silent(limit, now)) return false;
         return true;
     };
     // Sleeps on the answers in short slices; after the first moment the
@@ -266,7 +267,10 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     std::lock_guard lock(shared->m);
     for (size_t i = 0; i < questions.size(); ++i) {
         const std::optional<T>& a = shared->answers[i];
-        if (!a && clocks[i]) clocks[i]->left.store(true, std::memory_order_relaxed);
+        if (!a && clocks[i]) {
+            if (!cancelled) clocks[i]->silent.store(true, std::memory_order_relaxed);
+            clocks[i]->left.store(true, std::memory_order_relaxed);
+        }
         out.push_back(a ? Known<T>(*a) : Known<T>::NotKnown());
     }
     return out;
