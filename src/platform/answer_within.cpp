@@ -264,12 +264,12 @@ Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds li
 }
 
 std::string FileDidNotAnswer(const std::string& path) {
-    if (answers::UserLeft()) return ShownPath(path) + "\r\n\r\nCancelled before the file answered.";
+    if (answers::UserLeft()) return ShownPath(path) + "\r\n\r\nCanceled before the file answered.";
     return ShownPath(path) + "\r\n\r\nThe file did not answer within a second.";
 }
 
 std::string FolderDidNotAnswer(const std::string& folder) {
-    if (answers::UserLeft()) return ShownPath(folder) + "\r\n\r\nCancelled before the folder answered.";
+    if (answers::UserLeft()) return ShownPath(folder) + "\r\n\r\nCanceled before the folder answered.";
     return ShownPath(folder) + "\r\n\r\nThe folder did not answer within a second.";
 }
 

@@ -337,7 +337,7 @@ Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds li
 
 // The words of a box about a file or folder that did not answer: the name,
 // an empty line, "The file did not answer within a second." (or, when the
-// user cancelled the wait, "Cancelled before the file answered.")
+// user cancelled the wait, "Canceled before the file answered.")
 std::string FileDidNotAnswer(const std::string& path);
 std::string FolderDidNotAnswer(const std::string& folder);
 

@@ -210,7 +210,7 @@ TEST(ProgressCancelWindow, EscapeLeavesASlowFolderAndTheWorkStops) {
     EXPECT_FALSE(answer.IsKnown());
     EXPECT_LT(took, 5s) << "Escape left the wait";
     EXPECT_TRUE(pix::answers::UserLeft());
-    EXPECT_NE(pix::FileDidNotAnswer(path).find("Cancelled before the file answered."), std::string::npos);
+    EXPECT_NE(pix::FileDidNotAnswer(path).find("Canceled before the file answered."), std::string::npos);
     EXPECT_LT(longest, 500ms) << "the windows' thread was held";
     // The work sees it was left at its next look, and stops there.
     for (const auto until = std::chrono::steady_clock::now() + 3s; !sawLeft && std::chrono::steady_clock::now() < until;)
