@@ -228,6 +228,16 @@ std::vector<Kind> Kinds() {
         k.push_back(Kind{name, shapes::HugeGlyphs(side == 816 ? 40 : 300, false, -30000, side, escapement, smooth),
                          false, side});
     }
+    // Text the picture never shows is still measured: glyphs larger than
+    // the renderer keeps are loaded again for every character measured.
+    for (const auto& [ch, px] : {std::pair{'@', 2048}, std::pair{'a', 1000}, std::pair{'W', 16}})
+        k.push_back(Kind{std::string("measured-only text: 80 lines of 1,000 ") + ch + " of " + std::to_string(px) +
+                             " pixels above the picture",
+                         shapes::RepeatedText(80, 1000, ch, -px, -20000, 0), false, 1000});
+    for (const int px : {16, 32, 64})
+        k.push_back(Kind{"upright text: 100 lines of 40 W of " + std::to_string(px) + " pixels",
+                         shapes::RepeatedText(100, 40, 'W', -px, 0, 10), false, 1000});
+    k.push_back(Kind{"60 lines of one W of 300 pixels", shapes::RepeatedText(60, 1, 'W', -300, 0, 15), false, 1000});
     k.push_back(Kind{"300 fonts of as many missing faces", shapes::FontNames(300), false, shapes::kSide});
     return k;
 }

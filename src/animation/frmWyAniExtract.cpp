@@ -553,22 +553,39 @@ void frmWyAniExtract::cmdExtractAll_Click() {
     const int64_t count = static_cast<int64_t>(plan.Count());
     if (plan.stopped || !frmWyProgressCancel::ConfirmManyFiles(count, "cursor files")) return;
     const std::vector<size_t> frames = plan.Indices();
+    // A frame that fails: the file at fault (the cursor file written, or the
+    // animated cursor it is cut from), the frame and why.
     std::string failed;
+    bool declined = false;
     const frmWyProgressCancel::Outcome run =
         frmWyProgressCancel::Run("Extract All", "cursor file", count, [&](int64_t index) {
             const size_t frame = frames[static_cast<size_t>(index)];
             const int32_t i = static_cast<int32_t>(frame);
             const std::string& dest = names[frame];
-            pix::Bytes bytes;
-            if (Replaceable(dest) && AniFile.CutFrame(AniFile.StepFrame(i), -1, groups, bytes) &&
-                pix::WriteFileAtomic(dest, bytes).ok())
-                return true;
             const int32_t k = i + 1;
-            failed = "Failed to extract frame " + std::string(k < 10 ? "0" : "") + std::to_string(k);
-            return false;
+            const std::string what = "Failed to extract frame " + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".";
+            if (!Replaceable(dest)) {
+                failed = pix::FileRefusal(dest, what, "the file is read-only");
+                return false;
+            }
+            pix::Bytes bytes;
+            if (!AniFile.CutFrame(AniFile.StepFrame(i), -1, groups, bytes)) {
+                failed = pix::FileRefusal(p, what, "the frame could not be read from the file");
+                return false;
+            }
+            if (const pix::Status written = pix::WriteFileAtomic(dest, bytes); !written) {
+                declined = pix::LastWriteDeclined();
+                failed = pix::FileRefusal(dest, what, written.reason());
+                return false;
+            }
+            return true;
         });
     if (run.failed) {
-        pix::MsgBox(failed, vbOKOnly, pix::kAppTitle);
+        // A write the user declined was answered already.
+        if (!declined)
+            pix::MsgBox(failed + vbCrLf + vbCrLf + std::to_string(run.done) +
+                            (run.done == 1 ? " cursor file" : " cursor files") + " saved before it.",
+                        vbOKOnly, pix::kAppTitle);
         return;
     }
     if (run.cancelled) {

@@ -114,6 +114,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     r.filterIndex = FilterIndex;
     r.fileMustExist = FileMustExist;
     r.multiSelect = MultiSelect;
+    r.places = DialogPlaces().Folders();
     // The folder and the name proposed follow the program's one rule.
     const std::vector<std::string> kinds = pix::dialogs::KindsOfFilter(r.filters);
     const std::string asked = TrimAtNull(FileName);

@@ -127,6 +127,15 @@ std::vector<KeptFolder> Places::Kept() const {
     return out;
 }
 
+std::vector<std::string> Places::Folders() const {
+    std::vector<std::string> out;
+    const std::vector<KeptFolder> kept = Kept();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (!it->folder.empty() && std::find(out.begin(), out.end(), it->folder) == out.end())
+            out.push_back(it->folder);
+    return out;
+}
+
 void Places::Restore(const std::vector<KeptFolder>& kept) {
     Forget();
     for (const KeptFolder& k : kept) {

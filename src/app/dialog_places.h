@@ -76,6 +76,9 @@ public:
     // does not answer is passed over.
     std::string FolderFor(const std::vector<std::string>& kinds, const std::string& wanted, const OwnFolders& own,
                           bool qtShown, const std::string& home) const;
+    // The folders remembered, the latest used first, each once: the places
+    // a dialog offers (none is looked at until the user chooses it).
+    std::vector<std::string> Folders() const;
     // A dialog of `kinds` chose `folder` (for a file: the file's folder,
     // remembered for its own extension too).
     void Remember(const std::vector<std::string>& kinds, const std::string& folder,

@@ -288,6 +288,7 @@ std::string BrowseForFolder(void*, const std::string&, const std::string& initia
     pix::FolderDialogRequest r;
     r.title = "";  // the title argument is not shown
     r.initialPath = gBrowseInitialPath;
+    r.places = clsWyDialog::DialogPlaces().Folders();
     pix::FolderDialogAnswer a = pix::ShowFolderDialog(r);
     if (!a.ok || a.path.empty()) {
         gBrowsePidl = 0;

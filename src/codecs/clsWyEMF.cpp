@@ -127,16 +127,19 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
     if (again) {
         // Drawn again at the size it is shown, so that its lines keep their
         // ink. That work follows the screen and is counted aside, held to
-        // what the reference took, grown with the area. Should it stop on
-        // that budget of its own, the reference is shown stretched instead:
-        // the file drew, whatever the screen.
+        // what the reference took, grown with the area, and never more than
+        // a drawing may take (kShownDrawWork): a picture whose verdict came
+        // quickly is shown about as quickly on a large screen. Should it stop
+        // on that budget of its own, or be sure to, the reference is shown
+        // stretched instead: the file drew, whatever the screen.
         const int64_t referenceWork = pix::tLoadGuard ? pix::tLoadGuard->work() : 0;
         const double grown = std::max(1.0, static_cast<double>(shownPixels) /
                                                (static_cast<double>(sizes.drawnW) * sizes.drawnH));
+        const double expected = grown * static_cast<double>(referenceWork);
         const int64_t budget =
-            static_cast<int64_t>(std::min(2.0 * grown * static_cast<double>(referenceWork), 1e15)) + beyond;
+            static_cast<int64_t>(std::min(2.0 * expected, static_cast<double>(kShownDrawWork))) + beyond;
         bool redrawn = false;
-        {
+        if (expected <= static_cast<double>(kShownDrawWork)) {
             pix::LoadAside aside(kLoadMemory, budget);
             redrawn = DrawOnWhite(inDIB, shownW, shownH, play, nullptr);
         }
@@ -192,8 +195,9 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         loaded = false;
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
         if (stop == pix::LoadGuard::Stop::Work)
-            Why = "The metafile takes too long to open; metafiles that would take more than about a second to open "
-                  "are not read.";
+            Why = "The metafile takes too long to open; its opening does more than the " +
+                  std::to_string(kLoadWork / 1000000) + " million units of work (a pixel filled counts 2) a metafile "
+                  "may take.";
         else if (stop == pix::LoadGuard::Stop::Deadline)
             Why = "The metafile took more than " + std::to_string(kLoadTime.count() / 1000) +
                   " seconds to open and was stopped.";

@@ -51,7 +51,7 @@ public:
     // True when the last load was cancelled by the user.
     bool Cancelled() const { return WasCancelled; }
     // The work a whole load may do, from the request to the picture, in the
-    // device's work units (one to three nanoseconds each on one core): reading,
+    // device's work units (a pixel of a solid fill counts 2): reading,
     // points, text, drawing and copying together.
     static constexpr int64_t kLoadWork = int64_t{1} << 30;
     // The safety net: the longest a whole load may take on the clock. A file
@@ -66,6 +66,10 @@ public:
     // count behind it are the same on every screen. The picture is then
     // drawn again at the size it is shown (see Sizes), aside.
     static constexpr int32_t kDrawWidth = 1920, kDrawHeight = 1080;
+    // The most work the drawing at the shown size may do beside the
+    // reference (as much as one playback may): past it, the reference is
+    // shown stretched.
+    static constexpr int64_t kShownDrawWork = int64_t{1} << 27;
     // The sizes of one picture: drawn is the reference that decides the
     // file; fit the size the screen shows it at (the longer side fitted to
     // the screen); shown the size made, the fit brought under the caller's

@@ -324,7 +324,10 @@ private:
     // Laying out a fill's pattern brush.
     int64_t PatternPrice() const;
     // Measuring `utf8` with the selected font.
-    static int64_t MeasurePrice(const std::string& utf8);
+    int64_t MeasurePrice(const std::string& utf8) const;
+    // The size of the selected font's glyphs in pixels, at most: what
+    // decides whether the renderer keeps them (GlyphLayoutWork).
+    int64_t GlyphSize() const;
     // The text after it was measured to the cell of cx x cy: laid out,
     // rendered and drawn (or made into outlines in a path), from the device
     // point `ref` as the text alignment places it.

@@ -141,12 +141,9 @@ int64_t WorkBudget(size_t fileBytes, int64_t targetPixels) {
 std::string StopReason(const PlaybackReport& report) {
     using Stop = PlaybackReport::Stop;
     if (report.stop == Stop::No) return "";
-    // The budget in millions of units, rounded down, and in milliseconds: a
-    // unit costs from about one to three nanoseconds of one core, as
-    // measured against plain fills (bench_metafile_prices).
+    // The budget in millions of units, rounded down: the limit is said in
+    // what it counts (its time differs from machine to machine).
     const std::string millions = std::to_string(report.budget / 1000000);
-    const int64_t fastest = std::max<int64_t>(report.budget / 1000000, 1);
-    const std::string ms = std::to_string(fastest) + " to " + std::to_string(3 * fastest);
     if (report.stop == Stop::Memory)
         return "The metafile takes too long to draw; its drawing needs more than the " +
                std::to_string(detail::kMemoryBudget >> 20) + " MB of memory a metafile may take.";
@@ -157,7 +154,7 @@ std::string StopReason(const PlaybackReport& report) {
     const std::string what = report.stop == Stop::Budget ? "its records ask for more drawing work than"
                                                          : "the drawing did more work than twice";
     return "The metafile takes too long to draw; " + what + " the " + millions +
-           " million units (about " + ms + " ms on one core) a metafile of its size may take.";
+           " million units (a pixel filled counts 2) a metafile of its size may take.";
 }
 
 std::string RecordCountRefusal(View data) {

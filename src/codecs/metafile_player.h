@@ -95,10 +95,9 @@ constexpr int64_t kChargeFactor = 4;
 // decides whether a metafile draws, the same on every machine; a caller may
 // give it less or more.
 constexpr std::chrono::milliseconds kPlaybackTime{30000};
-// The work budget of a playback, in the device's work units (one to three
-// nanoseconds each on one core): a base, a share for each byte of the
-// metafile and for each pixel of the target, at most a fixed cap (a tenth
-// to a third of a second of drawing on one core).
+// The work budget of a playback, in the device's work units (a pixel of a
+// solid fill counts 2): a base, a share for each byte of the metafile and
+// for each pixel of the target, at most a fixed cap of 134 million units.
 int64_t WorkBudget(size_t fileBytes, int64_t targetPixels);
 // Why a playback that stopped early is not shown, for the person importing
 // the file ("" when it played to the end): what the playback measured

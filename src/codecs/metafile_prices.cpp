@@ -30,6 +30,29 @@ void ForEachSegment(const Figures& figures, bool closed, F&& f) {
     }
 }
 
+// The part of the segment a-b within [-margin, W + margin] x [-margin,
+// H + margin]: its extent across (dx) and down (dy); false when it misses.
+bool NearTargetPart(POINT a, POINT b, int64_t W, int64_t H, int64_t margin, double& dx, double& dy) {
+    const double x0 = a.x, y0 = a.y, ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    double t0 = 0, t1 = 1;
+    // Cuts the segment's parameters to where p * t <= q.
+    const auto cut = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const double lo = -double(margin);
+    if (!cut(-ex, x0 - lo) || !cut(ex, double(W + margin) - x0) || !cut(-ey, y0 - lo) ||
+        !cut(ey, double(H + margin) - y0))
+        return false;
+    dx = std::fabs(ex) * (t1 - t0), dy = std::fabs(ey) * (t1 - t0);
+    return true;
+}
+
 // The pen's width, 0 for no pen.
 int64_t PenWidth(const DeviceContext* dc) {
     return dc->pen && dc->pen->style != PS_NULL ? std::max(1, dc->pen->width) : 0;
@@ -225,9 +248,10 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
                  std::min(pixels, W * H) * work::kPixel;
         return price;
     }
-    // A thin pen: every pixel of every segment stepped, sorted and set; the
-    // pixels of a segment's row make one span, merged with the others and
-    // filled.
+    // A thin pen: every pixel of every segment that falls near the target
+    // stepped, sorted and set (the device finds that part of the segment
+    // first); the pixels of a segment's row make one span, merged with the
+    // others and filled.
     const int64_t reach = std::max(W, H) + 2 * Margin(1);
     // A segment of no length sets no pixel.
     int64_t pixels = 0, rows = 0, segments = 0;
@@ -235,8 +259,10 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
         const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
         if (dx == 0 && dy == 0) return;
         ++segments;
-        pixels += std::min(std::max(dx, dy), reach) + 1;
-        rows += std::min(dy, reach) + 1;
+        double cx = 0, cy = 0;
+        if (!NearTargetPart(a, b, W, H, Margin(1), cx, cy)) return;
+        pixels += std::min(std::max(static_cast<int64_t>(std::ceil(cx)), static_cast<int64_t>(std::ceil(cy))), reach) + 1;
+        rows += std::min(static_cast<int64_t>(std::ceil(cy)), reach) + 1;
     });
     price += segments * work::kSegment + pixels * (work::kLinePixel + work::kSpanMerge + work::kPixel) +
              rows * (work::kSpanMerge + work::kSpan + clipPerSpan);
@@ -306,9 +332,21 @@ int64_t Player::FontPrice() {
     return work::kFontMade * (1 + (lf.lfHeight > 0) + (lf.lfWidth > 0));
 }
 
-int64_t Player::MeasurePrice(const std::string& utf8) {
-    // A character is at most a UTF-16 unit for each of its bytes.
-    return work::kTextMeasure + static_cast<int64_t>(utf8.size()) * work::kGlyph;
+int64_t Player::GlyphSize() const {
+    // The em is at most the font's height (a cell height is fitted to a
+    // smaller one), 13 when it gives none; a width widens the glyphs to
+    // about twice it.
+    if (!dc_->font) return 13;
+    const LOGFONT& lf = dc_->font->lf;
+    const int64_t em = lf.lfHeight ? std::abs(int64_t{lf.lfHeight}) : 13;
+    return std::max(em, 2 * int64_t{std::max(lf.lfWidth, 0)});
+}
+
+int64_t Player::MeasurePrice(const std::string& utf8) const {
+    // A character is at most a UTF-16 unit for each of its bytes; each has
+    // its glyph looked up, or loaded again when the font caches keep no
+    // glyph of its size.
+    return work::kTextMeasure + static_cast<int64_t>(utf8.size()) * GlyphLayoutWork(GlyphSize());
 }
 
 Player::TextPlace Player::PlaceText(const SIZE& cell, int32_t escapement, POINT ref) const {
@@ -392,8 +430,8 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
                n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
     // Rendered into a grid around its cell, turned with the text, where the
     // grid meets the target, each character laid out again for that (twice
-    // in long text: once to find the pieces that meet the grid).
-    price += work::kTextRender + 2 * n * work::kGlyph;
+    // in long text: once to find the pieces that meet the grid); text whose
+    // grid misses the target is only measured.
     const TextPlace place = PlaceText(cell, escapement, ref);
     const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
     const auto [cx, cy] = place.At(0, 0);
@@ -401,6 +439,7 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
                             t.right, 0);
     const int64_t gh = Kept(static_cast<int64_t>(std::floor(cy)) + grid.y0, static_cast<int64_t>(std::ceil(cy)) + grid.y1,
                             t.bottom, 0);
+    if (gw > 0 && gh > 0) price += work::kTextRender + 2 * n * GlyphLayoutWork(GlyphSize());
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
     price += GlyphsPrice(n, cell, place);
     // The cell's background in opaque mode, turned with the text.

@@ -1,6 +1,7 @@
 #include "extract/frmWyExtract.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,6 +418,7 @@ void frmWyExtract::FilList_Click() {
         Busy = false;
         return;
     }
+    bool answered = true;
     {
         pix::forms::HourglassGuard hourglass;
         cboSizeIndexAllowed.SetEnabled(false);
@@ -424,7 +426,16 @@ void frmWyExtract::FilList_Click() {
         lblLoading.SetVisible(true);
         lblLoading.Refresh();
         pix::DoEvents();
-        const bool found = ex::ScanFileForIcons(path, SizeFilter, Scan);
+        // The file is read on a thread of its own within the limit (its
+        // folder may have turned slow since its look); the bytes are then
+        // scanned here.
+        using Read = std::shared_ptr<pix::Result<ex::FileImage>>;
+        const pix::Known<Read> read =
+            pix::AnswerWithin<Read>({path, [path] {
+                return std::make_shared<pix::Result<ex::FileImage>>(ex::ReadFileToScan(path));
+            }});
+        answered = read.IsKnown();
+        const bool found = answered && ex::ScanReadFile(std::move(*read.Value()), SizeFilter, Scan);
         lblLoading.SetVisible(false);
         if (found) {
             LastFoundIndex = Scan.FoundCount - 1;
@@ -444,10 +455,12 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    // The file, and why nothing was found in it.
-    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".",
-                                 ex::NothingFoundReason(Scan.Head, file.size)),
-                vbOKOnly, pix::kAppTitle);
+    if (!answered)
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
+    else  // the file, and why nothing was found in it
+        pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".",
+                                     ex::NothingFoundReason(Scan.Head, file.size)),
+                    vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }

@@ -210,11 +210,16 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
 }
 
 bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan& scan) {
+    return ScanReadFile(ReadFileToScan(path), sizeFilter, scan);
+}
+
+Result<FileImage> ReadFileToScan(const std::string& path) { return FileImage::Read(path, kMaxScanFileBytes - 1); }
+
+bool ScanReadFile(Result<FileImage> bytes, int16_t sizeFilter, EmbeddedScan& scan) {
     scan.FoundIcons.clear();
     scan.FoundCount = 0;
     scan.FileBytes.clear();
     scan.Head.clear();
-    auto bytes = FileImage::Read(path, kMaxScanFileBytes - 1);
     if (!bytes) return false;
     scan.Head.assign(bytes->data(), bytes->data() + std::min<size_t>(bytes->size(), kFirstOffset + 2));
     if (bytes->size() < kMinScanFileBytes) return false;

@@ -62,6 +62,10 @@ constexpr size_t kMinScanFileBytes = 124;
 // shorter than 124 bytes, unreadable or too large gives False; FileBytes is
 // emptied when nothing was found.
 bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan& scan);
+// The two halves of it: the read (which a window asks on a thread of its
+// own, within the time limit), then the scan of the bytes read.
+Result<FileImage> ReadFileToScan(const std::string& path);
+bool ScanReadFile(Result<FileImage> bytes, int16_t sizeFilter, EmbeddedScan& scan);
 
 // Why a scan of a file of `fileSize` bytes, beginning with `head`, found
 // nothing: a file too short to be scanned, a file that is itself a picture

@@ -421,8 +421,8 @@ ico::RowLayout LoaderRowLayout(int32_t W, int32_t H, int32_t B, int32_t C, bool 
 // clean the alpha up. Everything read is checked against the file first.
 // A failure's reason follows the item's name in a sentence ("Item 2 (32 x
 // 32, 16 BPP) has a depth that cannot be drawn.").
-pix::Status DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, int32_t B, int32_t C,
-                           bool cursor, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+pix::Status DecodeAndPaint(const pix::Bytes& file, int64_t pos, uint64_t end, int32_t W, int32_t H, int32_t B,
+                           int32_t C, bool cursor, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
                            int16_t alphaInTransparentTo255, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
     constexpr const char* kDepth = "has a depth that cannot be drawn";
     const bool paletted = C >= 1;
@@ -430,7 +430,11 @@ pix::Status DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32
     if (!paletted && B != 24 && B != 32) return pix::Fail(kDepth);              // 16-bpp and other depths are refused
     if (pos < 0 || static_cast<uint64_t>(pos) > file.size()) return pix::Fail("lies beyond the end of the file");
     const ico::RowLayout layout = LoaderRowLayout(W, H, B, C, cursor);
-    auto rows = ico::DecodeEntryRows(std::span<const uint8_t>(file).subspan(static_cast<size_t>(pos)), layout);
+    // Only the item's own bytes: what follows them (the next item's) is
+    // read as the end of the file.
+    end = std::clamp<uint64_t>(end, static_cast<uint64_t>(pos), file.size());
+    auto rows = ico::DecodeEntryRows(
+        std::span<const uint8_t>(file).subspan(static_cast<size_t>(pos), static_cast<size_t>(end - pos)), layout);
     if (!rows) {
         // With a depth and a size the rows can take, only the data is short.
         if (W < 1 || H < 1 || W > ico::kMaxBitmapSide || H > ico::kMaxBitmapSide)
@@ -522,6 +526,18 @@ namespace {
 
 std::string ItemName(int32_t index) { return "Item " + std::to_string(int64_t{index} + 1); }
 
+// Where the bytes of item `e` of `file` end: what it is drawn from (its
+// extent), or what its size field gives where that says more (a reading
+// by the directory may lay out more rows than the header does); never the
+// bytes of another item past both.
+uint64_t ItemBytesEnd(const pix::Bytes& file, const ICONDIRENTRY& e) {
+    const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+    if (from >= file.size()) return file.size();
+    const uint64_t drawn = ico::ItemDataEnd(e, file.data() + from, file.size() - from, file.size());
+    const uint64_t sized = from + static_cast<uint64_t>(std::max<int32_t>(e.dwBytesInRes, 0));
+    return std::min<uint64_t>(std::max(drawn, sized), file.size());
+}
+
 // Why the header and directory of `file` were refused (no bytes: the file
 // could not be read).
 pix::Status DirectoryFailure(const pix::Bytes& file, const ICONDIR& header) {
@@ -583,7 +599,8 @@ pix::Status ReadIconEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix
             C = colourBasisSwitch == 1 && colourBasis == 1 ? GetEntryColorCount(entries, index, static_cast<int16_t>(B))
                                                            : ColorsFromBitCount(static_cast<int16_t>(B));
         }
-        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, false,
+        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40,
+                                                 ItemBytesEnd(file, e), W, H, B, C, false,
                                                  imageBox, maskBox, alphaInTransparentTo255, alphaCutOff,
                                                  skipAlphaCleanup);
         if (!drawn)
@@ -635,7 +652,8 @@ pix::Status ReadCursorEntry(const pix::Bytes& file, pix::PictureBox& imageBox, p
             return pix::Fail(ItemName(index) + " " + ico::OutsideFileReason(e, file.size(), ico::kInfoHeaderSize) + ".");
         const int32_t B = EntryHeader.biBitCount;
         const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
-        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true,
+        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40,
+                                                 ItemBytesEnd(file, e), W, H, B, C, true,
                                                  imageBox, maskBox, alphaInTransparentTo255, alphaCutOff,
                                                  skipAlphaCleanup);
         if (!drawn)

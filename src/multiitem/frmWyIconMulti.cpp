@@ -358,10 +358,10 @@ void frmWyIconMulti::lisIcons_Click(int index) {
     }
     const ICONDIRENTRY& e = ItemFile.Entries[static_cast<size_t>(item)];
     int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
-    // A PNG item is drawn at its own picture's size, whatever the directory says.
+    // An item is drawn at its own picture's size, whatever the directory says.
     const auto& attributes = gDialogMode == 1 || gDialogMode == 2 ? Choice.attributes : Lists.attributes;
-    if (static_cast<size_t>(item) < attributes.size() && attributes[static_cast<size_t>(item)].pngWidth > 0)
-        W = attributes[static_cast<size_t>(item)].pngWidth, H = attributes[static_cast<size_t>(item)].pngHeight;
+    if (static_cast<size_t>(item) < attributes.size() && attributes[static_cast<size_t>(item)].width > 0)
+        W = attributes[static_cast<size_t>(item)].width, H = attributes[static_cast<size_t>(item)].height;
     ShowPreview(index, item, W, H);
     Busy = false;
 }

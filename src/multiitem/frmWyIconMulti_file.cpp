@@ -58,8 +58,9 @@ MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec)
         return out;
     }
     // Each item is a bitmap or a PNG stream; the first bitmap whose size
-    // field differs from what its header and entry give is kept for the
-    // question.
+    // field differs from what the item lays out at its own size (its
+    // header's, as the decoders draw it) and at the entry's colour count
+    // is kept for the question.
     for (size_t i = 0; i < read.items.size(); ++i) {
         const pix::Bytes& item = read.items[i];
         const ItemKind kind = KindOfItem(item.data(), item.size());
@@ -70,7 +71,7 @@ MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec)
             return out;
         }
         if (out.discrepancy) continue;
-        const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(read.entries[i], item[14]);
+        const int64_t expected = pix::multiitem::ExpectedItemBytes(read.entries[i], item.data());
         if (expected != read.entries[i].dwBytesInRes)
             out.discrepancy = Discrepancy{static_cast<int32_t>(i), expected, read.entries[i].dwBytesInRes};
     }
@@ -245,8 +246,8 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     }
     pix::AtomicWriteOptions options;
     if (unchangedFrom)
-        options.unchangedCheck = [unchangedFrom](const std::string& target) {
-            return ico::CheckListingUnchanged(target, *unchangedFrom);
+        options.unchangedCheck = [listed = *unchangedFrom](const std::string& target) {
+            return ico::CheckListingUnchanged(target, listed);
         };
     options.rewritesListed = true;
     if (!Written(pix::WriteFileAtomicWith(

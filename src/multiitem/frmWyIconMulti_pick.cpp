@@ -5,9 +5,11 @@
 
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
+#include "platform/answer_within.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -16,6 +18,18 @@ using namespace frmWyIconMulti_parts;
 namespace {
 
 constexpr char kPick[] = "picContainer(0)";
+
+// Why the file at `path` cannot be the source of a load now ("" when it is
+// there as a file): gone, no file, or a look that could not tell.
+std::string SourceGoneReason(const std::string& path) {
+    const pix::Known<pix::PathLook> look = pix::LookWithin(path);
+    if (!look.IsKnown()) return "the file did not answer within a second";
+    const pix::PathLook& l = look.Value();
+    if (l.NotThere()) return "the file is gone";
+    if (l.CannotTell()) return pix::CannotTellReason(l);
+    if (!l.IsFile()) return l.IsFolder() ? "it is a folder now, not a file" : "it is no longer a regular file";
+    return "";
+}
 
 const LayoutEntry kLayoutPick[] = {
     {"lblFileToEdit", 0, kPick, Units::Pixels, 12, 8, 300, 18},
@@ -135,13 +149,24 @@ void frmWyIconMulti::cmdLoad_Click(int index) {
     if (RefuseWhileStale()) return;
     const int32_t item = list.ItemData(list.ListIndex());
     const int32_t container = Clamp(cboContainerRef.ListIndex(), 0, 5);
-    if (gFileSpec.size() <= 3 || !basWyMain::FileExists(gFileSpec)) return;
+    if (gFileSpec.size() <= 3) return;
+    // The file the item was listed from: one that is gone, is no file now or
+    // cannot be looked at is named, with why, and nothing is loaded.
+    const std::string loadFailed = "Failed to load selected item (item " + std::to_string(item + 1) + ").";
+    if (const std::string why = SourceGoneReason(gFileSpec); !why.empty()) {
+        pix::MsgBox(pix::FileRefusal(gFileSpec, loadFailed, why), vbOKOnly, pix::kAppTitle);
+        return;
+    }
     // The item as listed: written from the image the lists were made from,
     // never looked up again by its number in the file on disk.
     const std::string temp = pix::UniqueTempFile(gTempFolder, "tmpFromMultiItem-", FileKind == 0 ? ".ico" : ".cur");
     if (temp.empty() || !ItemFile.WriteItemAsSingleFile(item, temp, FileKind)) {
         if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
-        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
+        // The listed file first; then why its item could not be handed over.
+        const std::string why = temp.empty() ? "no scratch file could be made in the temporary folder " +
+                                                   pix::ShownPath(gTempFolder)
+                                             : "its scratch copy could not be written: " + ItemFile.LastError();
+        pix::MsgBox(pix::FileRefusal(gFileSpec, loadFailed, why), vbOKOnly, pix::kAppTitle);
         return;
     }
     gFileSpec = OriginalFileSpec;

@@ -240,9 +240,9 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
         return out;
     }
     for (size_t j = 0; j < lists.attributes.size() && j < entries.size(); ++j) {
+        // Each item by its own picture's size.
         const ItemAttributes& a = lists.attributes[j];
-        const int32_t w = entries[j].bWidth ? entries[j].bWidth : 256, h = entries[j].bHeight ? entries[j].bHeight : 256;
-        if (!a.isPng && a.headerBpp == B && w == W && h == H) {
+        if (!a.isPng && a.headerBpp == B && a.width == W && a.height == H) {
             out.check = Refuse(std::to_string(W) + " x " + std::to_string(H) + "    " + std::to_string(B) + " BPP" +
                                    vbCrLf + vbCrLf + "Current file already has an item of identical size and " +
                                    "color depth.",
@@ -283,6 +283,15 @@ int64_t ExpectedBitmapItemBytes(const ICONDIRENTRY& entry, int32_t headerBits) {
     const int32_t colours = ico::EntryColorCount(entry.bColorCount, headerBits);
     const int64_t w = entry.bWidth ? entry.bWidth : 256, h = entry.bHeight ? entry.bHeight : 256;
     return ico::DataBytesByColors(colours, headerBits, w, h);
+}
+
+int64_t ExpectedItemBytes(const ICONDIRENTRY& entry, const uint8_t* header) {
+    const win::BITMAPINFOHEADER h = ico::ReadInfoHeader(header);
+    const int32_t bits = header[14];
+    int64_t w = entry.bWidth ? entry.bWidth : 256, ht = entry.bHeight ? entry.bHeight : 256;
+    if (h.biWidth >= 1 && h.biHeight / 2 >= 1 && h.biWidth <= ico::kMaxBitmapSide && h.biHeight / 2 <= ico::kMaxBitmapSide)
+        w = h.biWidth, ht = h.biHeight / 2;
+    return ico::DataBytesByColors(ico::EntryColorCount(entry.bColorCount, bits), bits, w, ht);
 }
 
 bool OrderChanged(const std::vector<int32_t>& itemOfLine) {

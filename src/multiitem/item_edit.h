@@ -75,6 +75,12 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
 // entry's width, height and colour count (0 read as 256 and as "by the
 // depth") and the header's bit count `headerBits` (byte 14 of the item).
 int64_t ExpectedBitmapItemBytes(const ICONDIRENTRY& entry, int32_t headerBits);
+// The byte count the manager's reader expects of a bitmap item that a file
+// holds, `header` its first 40 bytes: by the item's own width and height
+// (its header's, as the decoders draw it, whatever the directory says; the
+// directory's when the header gives none that can be drawn), the header's
+// bit count and the entry's colour count.
+int64_t ExpectedItemBytes(const ICONDIRENTRY& entry, const uint8_t* header);
 
 // True when the lines' item numbers differ from the file order (line p
 // showing any item but p).

@@ -27,8 +27,19 @@ bool IsPng(const pix::Bytes& item) {
     return item.size() >= 16 && std::memcmp(item.data(), kSig, 8) == 0 && std::memcmp(item.data() + 12, "IHDR", 4) == 0;
 }
 
-// The attributes of a bitmap item (header bit count from byte 14).
+// The directory's size of an item (0 read as 256).
+void SetDirectorySize(const ICONDIRENTRY& e, ItemAttributes& a) {
+    a.width = e.bWidth ? e.bWidth : 256, a.height = e.bHeight ? e.bHeight : 256;
+}
+
+// The attributes of a bitmap item (header bit count from byte 14). Its size
+// is its header's, as the decoders draw it, whatever the directory says (a
+// writer may give a cursor's entry half its height).
 void SetBitmapAttributes(const ICONDIRENTRY& e, const pix::Bytes& item, int32_t fileKind, ItemAttributes& a) {
+    SetDirectorySize(e, a);
+    const win::BITMAPINFOHEADER h = ico::ReadInfoHeader(item.data());
+    const int32_t w = h.biWidth, ht = h.biHeight / 2;
+    if (w >= 1 && ht >= 1 && w <= ico::kMaxBitmapSide && ht <= ico::kMaxBitmapSide) a.width = w, a.height = ht;
     a.headerBpp = item[14];
     a.entryBpp = fileKind == 0 ? e.wBitCount : a.headerBpp;
     a.entryColors = ico::EntryColorCount(e.bColorCount, a.entryBpp);
@@ -39,24 +50,20 @@ void SetBitmapAttributes(const ICONDIRENTRY& e, const pix::Bytes& item, int32_t 
 // A PNG item's picture size, from its header ("IHDR", right after the
 // signature); the directory's size of it may say another (0 stands for
 // 256, and a picture may be larger still).
-void SetPngAttributes(const pix::Bytes& item, ItemAttributes& a) {
+void SetPngAttributes(const ICONDIRENTRY& e, const pix::Bytes& item, ItemAttributes& a) {
     a.isPng = true;
+    SetDirectorySize(e, a);
     if (item.size() < 24) return;
     const auto be32 = [&](size_t at) {
         return (uint32_t{item[at]} << 24) | (uint32_t{item[at + 1]} << 16) | (uint32_t{item[at + 2]} << 8) | item[at + 3];
     };
     const uint32_t w = be32(16), h = be32(20);
     if (w < 1 || h < 1 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return;
-    a.pngWidth = static_cast<int32_t>(w), a.pngHeight = static_cast<int32_t>(h);
+    a.pngWidth = a.width = static_cast<int32_t>(w), a.pngHeight = a.height = static_cast<int32_t>(h);
 }
 
-// The size the lists show of an item: a PNG item's own picture size, else
-// the directory's.
-std::string ShownSize(const ICONDIRENTRY& e, const ItemAttributes& a) {
-    if (a.isPng && a.pngWidth > 0)
-        return std::to_string(a.pngWidth) + " x " + std::to_string(a.pngHeight);
-    return std::to_string(e.bWidth ? e.bWidth : 256) + " x " + std::to_string(e.bHeight ? e.bHeight : 256);
-}
+// The size the lists show of an item: its own picture's.
+std::string ShownSize(const ItemAttributes& a) { return std::to_string(a.width) + " x " + std::to_string(a.height); }
 
 std::string ColourText(const ItemAttributes& a) {
     return a.entryColors >= 1 ? std::to_string(a.entryColors) + "-Color"
@@ -75,12 +82,12 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
         const ICONDIRENTRY& e = entries[i];
         const pix::Bytes& item = items[i];
         const int32_t n = static_cast<int32_t>(i) + 1;
-        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
         ItemAttributes& a = out.attributes[i];
         const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
         if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
             if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return PickLists{};
             SetBitmapAttributes(e, item, fileKind, a);
+            const int32_t W = a.width, H = a.height;
             const std::string bpp2 = Two(a.headerBpp);
             if (W >= 8 && W <= 128 && H >= 8 && H <= 128) {
                 // The last 32-wide item with 8 bits in its entry wins; else
@@ -103,9 +110,9 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                                      static_cast<int32_t>(i)});
             }
         } else if (IsPng(item)) {
-            SetPngAttributes(item, a);
+            SetPngAttributes(e, item, a);
             out.other.push_back({"Ref " + std::to_string(n) + kTab + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab +
-                                     ShownSize(e, a) + kTab + "(\"Full List\" to view/save/add/convert...)",
+                                     ShownSize(a) + kTab + "(\"Full List\" to view/save/add/convert...)",
                                  static_cast<int32_t>(i)});
         } else {
             return PickLists{};
@@ -133,11 +140,9 @@ std::string NoEditableItemText(const std::vector<ICONDIRENTRY>& entries, const P
     for (const ItemLine& line : lists.other) {
         const size_t i = static_cast<size_t>(line.item);
         if (i >= entries.size() || i >= lists.attributes.size()) continue;
-        const ICONDIRENTRY& e = entries[i];
         const ItemAttributes& a = lists.attributes[i];
-        int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
-        if (a.isPng && a.pngWidth > 0) W = a.pngWidth, H = a.pngHeight;
-        const std::string size = ShownSize(e, a);
+        const int32_t W = a.width, H = a.height;
+        const std::string size = ShownSize(a);
         const bool fits = W >= 8 && W <= 128 && H >= 8 && H <= 128;
         if (a.isPng && fits) add(png, size);
         else add(outside, size);
@@ -163,13 +168,13 @@ ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std
         const ICONDIRENTRY& e = entries[i];
         const pix::Bytes& item = items[i];
         const std::string head = "Ref " + std::to_string(i + 1) + "  " + kTab;
-        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
-        const std::string size = std::string("  ") + std::to_string(W) + " x " + std::to_string(H);
         ItemAttributes& a = out.attributes[i];
         const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
         if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
             if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return ChoiceLists{};
             SetBitmapAttributes(e, item, fileKind, a);
+            const int32_t W = a.width, H = a.height;
+            const std::string size = "  " + ShownSize(a);
             out.items.push_back(
                 {head + Two(a.headerBpp) + " BPP" + kTab + ColourText(a) + kTab + size, static_cast<int32_t>(i)});
             if (a.headerBpp == imageBpp && W == imageWidth && H == imageHeight) {
@@ -177,9 +182,9 @@ ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std
                 if (out.firstDuplicate < 0) out.firstDuplicate = static_cast<int32_t>(i);
             }
         } else if (IsPng(item)) {
-            SetPngAttributes(item, a);
+            SetPngAttributes(e, item, a);
             out.items.push_back(
-                {head + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab + "  " + ShownSize(e, a), static_cast<int32_t>(i)});
+                {head + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab + "  " + ShownSize(a), static_cast<int32_t>(i)});
         } else {
             return ChoiceLists{};
         }
@@ -198,23 +203,21 @@ FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
         const pix::Bytes& item = items[i];
         ItemAttributes& a = out.attributes[i];
         const std::string head = "Ref " + std::to_string(i + 1) + "  " + kTab;
-        const std::string size =
-            Pad3(e.bWidth ? e.bWidth : 256) + " x " + Pad3(e.bHeight ? e.bHeight : 256);
+        // Its own picture's size (after its attributes are read).
+        const auto size = [&a] { return Pad3(a.width) + " x " + Pad3(a.height); };
         const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
         if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
             if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return FullLists{};
             SetBitmapAttributes(e, item, fileKind, a);
             const std::string kind = a.headerColors >= 1 ? std::to_string(a.headerColors) + "-Color"
                                                           : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
-            std::string tail = std::string("  ") + size;
+            std::string tail = "  " + size();
             if (fileKind != 0)
-                tail = "  [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab + size;
+                tail = "  [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab + size();
             out.lines.push_back({head + Two(a.headerBpp) + " BPP" + kTab + kind + kTab + tail, static_cast<int32_t>(i)});
         } else if (IsPng(item)) {
-            SetPngAttributes(item, a);
-            const std::string shown =
-                a.pngWidth > 0 ? Pad3(a.pngWidth) + " x " + Pad3(a.pngHeight) : size;  // its own picture's size
-            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + shown,
+            SetPngAttributes(e, item, a);
+            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + size(),
                                  static_cast<int32_t>(i)});
         } else {
             return FullLists{};

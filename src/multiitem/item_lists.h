@@ -25,6 +25,11 @@ struct ItemAttributes {
     // A PNG item's picture size from its own header (0 when it has none
     // that can be read): what the lists show of it.
     int32_t pngWidth = 0, pngHeight = 0;
+    // The item's own picture size, what the lists show and the preview
+    // draws: a bitmap's by its header (as the decoders draw it), a PNG
+    // item's by its own header; the directory's only where the item gives
+    // none that can be drawn.
+    int32_t width = 0, height = 0;
     int32_t entryBpp = 0, entryColors = 0;
     int32_t headerBpp = 0, headerColors = 0;
     int32_t hotX = 0, hotY = 0;

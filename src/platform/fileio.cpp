@@ -10,9 +10,14 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/answer_within.h"
 #include "platform/file_calls.h"
 #include "platform/paths.h"
 
@@ -415,67 +420,212 @@ bool LastWriteDeclined() { return tLastWriteDeclined; }
 ManyFilesAsked::ManyFilesAsked() { ++gManyFilesAsked; }
 ManyFilesAsked::~ManyFilesAsked() { --gManyFilesAsked; }
 
-Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
-                           AtomicWriteOptions options) {
-    // Only this write's own No counts (one that stops before its question is none).
-    tLastWriteDeclined = false;
-    PreparedTemp t;
+namespace {
+
+// The new contents of a single write, made on the caller's thread in
+// memory of their own (an anonymous in-memory file): the thread that
+// writes them beside the target owns them, so a write left behind never
+// reads what its caller has freed.
+struct NewContents {
     int fd = -1;
-    PIX_TRY(PrepareTemp(path, produce, t, &fd));
-    if (options.durable && sys::fsync(fd) != 0) {
+    ~NewContents() {
+        if (fd >= 0) sys::close(fd);
+    }
+    // Copies all of them to `out` from the start; false (errno set) on error.
+    bool CopyTo(int out) const {
+        std::vector<uint8_t> block(size_t{1} << 20);
+        for (off_t at = 0;;) {
+            const ssize_t n = sys::pread(fd, block.data(), block.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (!WriteAllTo(out, block.data(), static_cast<size_t>(n))) return false;
+            at += n;
+        }
+    }
+};
+
+// What a write's thread and its caller share. The caller may go on
+// without the thread (its file system did not answer in time: `left`);
+// the thread then removes its temporary file and replaces nothing. Once
+// the thread has begun the rename (`replacing`) the caller can no longer
+// stop it, and once the rename came back (`replaced`) the file holds the
+// new contents. The lock is never held across a look or a write.
+struct WriteInFlight {
+    std::mutex m;
+    bool left = false;
+    bool tempWaits = false;
+    bool replacing = false;
+    bool replaced = false;
+    PreparedTemp temp;
+};
+
+// The first part, on the write's own thread: the contents beside the
+// target, flushed, and the last look at the target before the question.
+struct TempWritten {
+    Status status;
+    PreparedTemp temp;
+    bool there = false;    // a file is there to be replaced
+    bool scratch = false;  // it is one the program made, as it left it
+};
+
+// Removes a temporary file on a thread of its own: the caller's thread
+// never waits for that folder.
+void RemoveAside(const std::string& temp) {
+    if (temp.empty()) return;
+    try {
+        std::thread([temp] { sys::unlink(temp.c_str()); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the temporary file (a hidden name beside
+        // the target) stays; the target is untouched.
+    }
+}
+
+// The caller goes on without the thread: a temporary file that already
+// waits is removed; one still being made is removed by its thread.
+void Leave(WriteInFlight& w) {
+    std::string waiting;
+    {
+        std::lock_guard lock(w.m);
+        w.left = true;
+        if (w.tempWaits && !w.replacing) waiting = w.temp.temp;
+    }
+    RemoveAside(waiting);
+}
+
+TempWritten WriteTempBeside(const std::shared_ptr<WriteInFlight>& w, const std::shared_ptr<NewContents>& contents,
+                            const std::string& path, bool durable) {
+    TempWritten out;
+    int fd = -1;
+    PreparedTemp t;
+    out.status = PrepareTemp(path, [&contents](int to) { return contents->CopyTo(to); }, t, &fd);
+    if (!out.status) return out;
+    const auto drop = [&](Status why) {
+        sys::unlink(t.temp.c_str());
+        out.status = std::move(why);
+        return out;
+    };
+    if (durable && sys::fsync(fd) != 0) {
         const int e = errno;
         sys::close(fd);
-        sys::unlink(t.temp.c_str());
-        return Fail("flush failed: " + ErrnoText(e));
+        return drop(Fail("flush failed: " + ErrnoText(e)));
     }
-    if (sys::close(fd) != 0) {
-        const int e = errno;
-        sys::unlink(t.temp.c_str());
-        return Fail("flush failed: " + ErrnoText(e));
-    }
-    // A write whose asker no longer waits for it (the user cancelled, or
-    // the file system was silent past the limit) replaces nothing.
-    if (answers::QuestionLeft()) {
-        sys::unlink(t.temp.c_str());
-        return Fail(ShownPath(t.target) + ": the wait for the file was left; nothing was written");
-    }
+    if (sys::close(fd) != 0) return drop(Fail("flush failed: " + ErrnoText(errno)));
     // The user's word before a file that is there is replaced; a scratch
     // file the program made, as it left it, is its own. A target whose look
     // cannot tell whether it is there is neither: nothing is written.
     const PathLook target = LookAtPath(t.target);
-    if (target.CannotTell()) {
-        sys::unlink(t.temp.c_str());
-        return Fail(NothingWrittenReason(target));
+    if (target.CannotTell()) return drop(Fail(NothingWrittenReason(target)));
+    out.there = target.There();
+    out.scratch = out.there && MadeByProgram(t.target);
+    {
+        std::lock_guard lock(w->m);
+        if (!w->left) {
+            w->temp = t;
+            w->tempWaits = true;
+            out.temp = t;
+            return out;
+        }
     }
-    const bool scratch = target.There() && MadeByProgram(t.target);
-    if (Status asked = options.programsOwn || scratch
-                           ? Status{}
-                           : AskBeforeReplacing(path, t, options.rewritesListed, target.There());
-        !asked) {
+    // The caller went on without this write.
+    return drop(Fail(kWriteDidNotAnswer));
+}
+
+// The second part, after the caller's question: the last look at the
+// target and the rename, unless the caller has gone on.
+Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t,
+                  const std::optional<FileFingerprint>& unchangedFrom, uint64_t unchangedBudget,
+                  const std::function<Status(const std::string&)>& unchangedCheck, bool durable, bool scratch) {
+    const auto drop = [&](Status why) {
         sys::unlink(t.temp.c_str());
+        return why;
+    };
+    // The last look at the target before it is replaced.
+    if (unchangedFrom)
+        if (Status same = CheckUnchanged(t.target, *unchangedFrom, unchangedBudget); !same) return drop(same);
+    if (unchangedCheck)
+        if (Status same = unchangedCheck(t.target); !same) return drop(same);
+    // A target whose last look cannot tell whether it is there is never
+    // replaced. After it, only the rename itself is left: the caller may
+    // go on without this write up to here, never after.
+    if (const PathLook look = LookAtPath(t.target); look.CannotTell()) return drop(Fail(NothingWrittenReason(look)));
+    {
+        std::lock_guard lock(w->m);
+        if (!w->left) w->replacing = true;
+    }
+    if (!w->replacing) return drop(Fail(kWriteDidNotAnswer));
+    if (sys::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+        const int e = errno;
+        return drop(Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e)));
+    }
+    {
+        std::lock_guard lock(w->m);
+        w->replaced = true;
+    }
+    if (scratch) KeepAsMadeByProgram(t.target);
+    if (durable) SyncFolder(t.folder);
+    return {};
+}
+
+}  // namespace
+
+bool IsWriteNoAnswer(const Status& status) {
+    return !status && (status.reason() == kWriteDidNotAnswer || status.reason() == kReplaceDidNotAnswer);
+}
+
+Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
+                           AtomicWriteOptions options) {
+    // Only this write's own No counts (one that stops before its question is none).
+    tLastWriteDeclined = false;
+    if (path.empty()) return Fail("no file name");
+    // The contents first, in memory, on this thread (a producer may read
+    // what only this thread may touch); then every request to the file
+    // system on a thread of its own, within the limit.
+    auto contents = std::make_shared<NewContents>();
+    contents->fd = ::memfd_create("pixolune-write", MFD_CLOEXEC);
+    if (contents->fd < 0) return Fail("no memory for the new contents: " + ErrnoText(errno));
+    if (!produce(contents->fd)) return Fail(std::string("write failed: ") + ErrnoText(errno));
+    auto w = std::make_shared<WriteInFlight>();
+    const std::string key = "write of " + path;
+    const bool durable = options.durable;
+    Known<TempWritten> written = AnswerWithin<TempWritten>(
+        {key, [w, contents, path, durable] { return WriteTempBeside(w, contents, path, durable); }});
+    if (!written.IsKnown()) {
+        Leave(*w);
+        return Fail(kWriteDidNotAnswer);
+    }
+    PIX_TRY(written.Value().status);
+    const PreparedTemp t = written.Value().temp;
+    const bool scratch = written.Value().scratch;
+    if (Status asked = options.programsOwn || scratch ? Status{}
+                                                      : AskBeforeReplacing(path, t, options.rewritesListed,
+                                                                           written.Value().there);
+        !asked) {
+        // The temporary file goes before the road ends (on its own thread,
+        // within the limit); after a question that found the folder silent,
+        // without a second wait.
+        if (asked.reason().find("did not answer") != std::string::npos)
+            RemoveAside(t.temp);
+        else  // one left behind removes the file when its folder answers
+            (void)AnswerWithin<bool>({key, [temp = t.temp] { return sys::unlink(temp.c_str()) == 0; }});
         return asked;
     }
-    // The last look at the target before it is replaced.
-    if (options.unchangedFrom) {
-        if (Status same = CheckUnchanged(t.target, *options.unchangedFrom, options.unchangedBudget); !same) {
-            sys::unlink(t.temp.c_str());
-            return same;
-        }
+    std::optional<FileFingerprint> unchangedFrom;
+    if (options.unchangedFrom) unchangedFrom = *options.unchangedFrom;
+    const Known<Status> placed = AnswerWithin<Status>(
+        {key, [w, t, unchangedFrom, budget = options.unchangedBudget, check = options.unchangedCheck, durable,
+               scratch] { return PutInPlace(w, t, unchangedFrom, budget, check, durable, scratch); }});
+    if (placed.IsKnown()) return placed.Value();
+    bool replacing = false, replaced = false;
+    {
+        std::lock_guard lock(w->m);
+        w->left = true;
+        replacing = w->replacing;
+        replaced = w->replaced;
     }
-    if (options.unchangedCheck) {
-        if (Status same = options.unchangedCheck(t.target); !same) {
-            sys::unlink(t.temp.c_str());
-            return same;
-        }
-    }
-    if (answers::QuestionLeft()) {
-        sys::unlink(t.temp.c_str());
-        return Fail(ShownPath(t.target) + ": the wait for the file was left; nothing was written");
-    }
-    PIX_TRY(RenameIntoPlace(t));
-    if (options.durable) SyncFolder(t.folder);
-    if (scratch) KeepAsMadeByProgram(t.target);
-    return {};
+    // Replaced, its folder's flush still out: the file holds the new contents.
+    if (replaced) return {};
+    return Fail(replacing ? kReplaceDidNotAnswer : kWriteDidNotAnswer);
 }
 
 // ------------------------------------------------------------- batches

@@ -160,10 +160,28 @@ public:
     ManyFilesAsked& operator=(const ManyFilesAsked&) = delete;
 };
 
+// The reasons of a write whose file system did not answer within the limit.
+inline constexpr const char* kWriteDidNotAnswer = "the file did not answer within a second. Nothing was written";
+inline constexpr const char* kReplaceDidNotAnswer =
+    "the file did not answer within a second while it was being replaced: it holds either its old or its new "
+    "contents, whole";
+bool IsWriteNoAnswer(const Status& status);
+
 // Replaces (or creates) `path` with `data` as described at the top, after
 // the replace question (above) when a file is there. On any failure the
 // original file is left as it was, the temporary file is removed and the
 // reason is returned.
+//
+// The caller's thread asks the file system nothing itself: the contents
+// are made in memory, and the write beside the target (with its flush and
+// looks) and then the rename each run on a thread of their own, within the
+// limit of platform/answer_within.h; only the replace question is asked on
+// the caller's thread, between the two. A part that does not answer in
+// time is left behind with kWriteDidNotAnswer: when it comes back later it
+// removes its temporary file and replaces nothing. Only a rename already
+// under way when the limit passed cannot be called back
+// (kReplaceDidNotAnswer: the file holds either its old or its new
+// contents, each whole).
 Status WriteFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteOptions options = {});
 inline Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,
                               AtomicWriteOptions options = {}) {
@@ -171,8 +189,8 @@ inline Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t
 }
 
 // The same replacement with contents made piece by piece: `produce` is
-// called with the descriptor of the temporary file and answers whether it
-// wrote everything.
+// called, on the caller's thread, with a descriptor that takes the new
+// contents (in memory) and answers whether it wrote everything.
 Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
                            AtomicWriteOptions options = {});
 

@@ -45,8 +45,9 @@ constexpr int64_t kPixel = 2;
 constexpr int64_t kStretchPixel = 2;
 // A pixel decoded from a bitmap carried in a record.
 constexpr int64_t kDecodePixel = 3;
-// A cell of a text coverage grid (cleared, rendered, read back, scanned).
-constexpr int64_t kTextCell = 1;
+// A cell of a text coverage grid (its memory taken, cleared, rendered, read
+// back and scanned: five passes over it, in two pictures).
+constexpr int64_t kTextCell = 2;
 // A span filled or clipped (a row of a shape on the bitmap).
 constexpr int64_t kSpan = 16;
 // A span built or copied (a row of a rectangle, of a region).
@@ -92,6 +93,13 @@ constexpr int64_t kFigureCopied = 32;
 constexpr int64_t kTextMeasure = 4096;
 constexpr int64_t kTextRender = 8192;
 constexpr int64_t kGlyph = 96;
+// The renderer's font caches keep a glyph whose box is at most this many
+// pixels a side; a larger one is loaded again from its font file (its
+// outline read, scaled and hinted) for every character measured or laid
+// out: kGlyphLoaded instead of kGlyph. Measured on one core at 400 to 850 ns
+// a character in plain Latin letters above the size, 100 to 230 ns below.
+constexpr int64_t kKeptGlyphBox = 255;
+constexpr int64_t kGlyphLoaded = 800;
 // A font made for a face, size and style the thread has not used before:
 // the face looked up among the system's fonts (or the one that stands in
 // for it) and its caches set up; measured at about 0.4 ms a font on one
@@ -114,7 +122,7 @@ constexpr int64_t kPicturePixel = 2;
 constexpr int64_t kCachedGlyphSize = 64;
 constexpr int64_t kGlyphPath = 32768;
 constexpr int64_t kOutlineRow = 1;
-constexpr int64_t kSmoothGlyphCell = 3;
+constexpr int64_t kSmoothGlyphCell = 2;
 }  // namespace work
 
 // The work of filling the outline of a glyph of `size` pixels whose ink
@@ -124,6 +132,13 @@ inline int64_t OutlineGlyphWork(int64_t size, int64_t rows, int64_t cells, bool 
     rows = std::max<int64_t>(rows, 0), cells = std::max<int64_t>(cells, 0);
     if (!smooth) return rows * size * work::kOutlineRow / 2;
     return work::kGlyphPath + rows * size * work::kOutlineRow + cells * work::kSmoothGlyphCell;
+}
+
+// The work of a character measured or laid out in a font of `size` pixels
+// (its em, widened by the font's stretch): a glyph the font caches keep, or
+// one loaded again. Measuring text costs this whether or not it is drawn.
+inline int64_t GlyphLayoutWork(int64_t size) {
+    return size > work::kKeptGlyphBox ? work::kGlyphLoaded : work::kGlyph;
 }
 
 // a + b, held at the largest or smallest value instead of overflowing.

@@ -51,6 +51,7 @@ PathLook LookWith(const std::string& path, bool followLinks) {
     look.size = static_cast<uint64_t>(st.st_size);
     look.device = static_cast<uint64_t>(st.st_dev);
     look.inode = static_cast<uint64_t>(st.st_ino);
+    look.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
     return look;
 }
 

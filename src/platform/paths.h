@@ -44,6 +44,8 @@ struct PathLook {
     Kind kind = Kind::Other;
     uint32_t mode = 0;
     uint64_t size = 0, device = 0, inode = 0;
+    // When its content last changed, in seconds since 1970.
+    int64_t modified = 0;
 
     bool There() const { return presence == Presence::There; }
     bool NotThere() const { return presence == Presence::NotThere; }

@@ -121,3 +121,48 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     EXPECT_EQ(anitest::ReadAll(third / "many_2050.cur"), cur);
     f.Unload();
 }
+
+// A frame whose cursor file cannot be written (a folder holds its name)
+// stops Extract All with a box that names that file, the frame and why,
+// and how many files were written before it.
+TEST(AniExtractAll, AFrameThatCannotBeWrittenIsNamedWithItsFileAndWhy) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    testtools::ScratchDir dir;
+    testsupport::TempFolderGuard temp(dir.str());
+    ASSERT_TRUE(anitest::MakePicture(dir / "p.png", 32, 1));
+    ASSERT_TRUE(anitest::IcoTool(dir / "c.cur", "--cursor --hotspot-x=1 --hotspot-y=1 -b 32 " +
+                                                     testtools::Quote(dir / "p.png")));
+    const anitest::Bytes cur = anitest::ReadAll(dir / "c.cur");
+    const std::string ani = dir / "three.ani";
+    anitest::WriteAll(ani, anitest::Riff({anitest::Anih(3, 3, 6, 1), anitest::List("fram", {anitest::Chunk("icon", cur),
+                                                                                          anitest::Chunk("icon", cur),
+                                                                                          anitest::Chunk("icon", cur)})}));
+    testsupport::MainWindowServicesForDialogs services;
+    frmWyAniExtract f;
+    FormDriver d(f);
+    {
+        DialogScript files({DialogAnswer::FileChosen(ani)});
+        d.Click("cmdOpenANI");
+        EXPECT_TRUE(files.done());
+    }
+    ASSERT_EQ(f.lblFrameCount.Caption().rfind("Total frames:  3", 0), 0u) << f.lblFrameCount.Caption();
+    const fs::path out = dir / "out";
+    fs::create_directories(out / "three_02.cur");
+    PickFolderThen(out, nullptr);
+    // Yes to replacing what is there.
+    pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
+                           {"1 of the 3 files to be written is there already", vbYes},
+                           {"Failed to extract frame 02.", vbOK}});
+    d.Click("cmdExtractAll");
+    EXPECT_TRUE(ask.done());
+    ASSERT_EQ(ask.shown().size(), 3u);
+    const std::string box = ask.shown()[2].prompt;
+    const std::string head = pix::ShownPath((out / "three_02.cur").string()) + "\r\n\r\nFailed to extract frame 02.\r\n";
+    EXPECT_EQ(box.rfind(head, 0), 0u) << box;
+    EXPECT_NE(box.find("folder"), std::string::npos) << box;
+    EXPECT_NE(box.find("\r\n\r\n1 cursor file saved before it."), std::string::npos) << box;
+    EXPECT_TRUE(fs::is_regular_file(out / "three_01.cur"));
+    EXPECT_TRUE(fs::is_directory(out / "three_02.cur"));
+    EXPECT_FALSE(fs::exists(out / "three_03.cur"));
+    f.Unload();
+}

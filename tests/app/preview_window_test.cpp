@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <QFileDialog>
+#include "platform/forms/file_dialog.h"
 #include <QImage>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -225,14 +227,14 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
     pix::CommonDialogHandlers saved = pix::SetCommonDialogHandlers({});
     pix::InstallQtDialogs();
     std::string picSize;
-    auto fileListed = [](QFileDialog* dlg) {
-        auto* view = dlg->findChild<QAbstractItemView*>("listView");
+    auto fileListed = [](pix::forms::FileDialog* dlg) {
+        auto* view = dlg->findChild<QAbstractItemView*>("treeView");
         return view && view->model() && view->model()->rowCount(view->rootIndex()) > 0;
     };
     bool sawDialog = false, panelBesideList = false;
     double red = 0;
     QTimer::singleShot(100, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<pix::forms::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
         sawDialog = true;
         // Wait until the dialog has listed the folder, then pick the icon.
@@ -241,7 +243,7 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // A click on the icon's row of the file list.
-        if (auto* view = dlg->findChild<QAbstractItemView*>("listView")) {
+        if (auto* view = dlg->findChild<QAbstractItemView*>("treeView")) {
             QAbstractItemModel* m = view->model();
             for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
                 QModelIndex at = m->index(r, 0, view->rootIndex());
@@ -259,7 +261,7 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
         picSize = f->lblPicSize.Caption();
         QWidget* panel = f->widget();
         // The file list the dialog shows: its list or its detail view.
-        QWidget* list = dlg->findChild<QWidget*>("listView");
+        QWidget* list = dlg->findChild<QWidget*>("treeView");
         if (QWidget* tree = dlg->findChild<QWidget*>("treeView"); tree && tree->isVisible()) list = tree;
         panelBesideList = panel->parentWidget() != nullptr && panel->isVisible() && list &&
                           panel->mapTo(dlg, QPoint(0, 0)).x() >= list->mapTo(dlg, QPoint(list->width(), 0)).x();
@@ -268,7 +270,10 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
         red = ColourShare(img, thumb, 0xFF0000, 10);
         if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
             img.save(QString::fromStdString(std::string(out) + "/open_dialog_preview.png"));
-        static_cast<QDialog*>(dlg)->accept();
+        // Open, as a user presses it.
+        if (auto* box = dlg->findChild<QDialogButtonBox*>("buttonBox"))
+            if (QPushButton* open = box->button(QDialogButtonBox::Open)) open->click();
+        if (dlg->isVisible()) dlg->reject();
     });
     QTimer::singleShot(15000, [] {
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
@@ -305,9 +310,9 @@ TEST_F(PreviewWindow, OpenDialogFiltersNamesAndFileNameBox) {
     std::vector<std::string> cutNames;
     bool listed = false;
     QTimer::singleShot(100, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<pix::forms::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        auto* list = dlg->findChild<QAbstractItemView*>("listView");
+        auto* list = dlg->findChild<QAbstractItemView*>("treeView");
         auto* tree = dlg->findChild<QTreeView*>("treeView");
         QAbstractItemView* view = tree && tree->isVisible() ? static_cast<QAbstractItemView*>(tree) : list;
         auto settle = [] {
@@ -353,7 +358,7 @@ TEST_F(PreviewWindow, OpenDialogFiltersNamesAndFileNameBox) {
             if (at.data().toString() == "Icons of the whole of last year") emit view->activated(at);
         }
         settle();
-        enteredDir = dlg->directory().absolutePath().toStdString();
+        enteredDir = dlg->Folder();
         afterFolder = edit->text().toStdString();
         // And back up with the parent-folder button.
         edit->setText("typed.ico");

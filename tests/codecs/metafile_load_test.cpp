@@ -128,6 +128,25 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
                      "huge-glyphs.emf", kDraw});
     files.push_back({"20,000 small texts of one smooth W of 2,048 pixels turned by 45 degrees",
                      [] { return shapes::HugeGlyphs(20000, true, -2048, 400, 450); }, "turned-glyphs.emf", kDraw});
+    // Text is priced as it is measured: a glyph larger than the font caches
+    // keep is loaded again for every character, drawn or not. Lines the
+    // picture never shows, and one line too long to draw, are refused for
+    // their measuring alone; ordinary upright text of 64 pixels draws.
+    files.push_back({"300 lines of 1,000 @ of 2,048 pixels above the picture",
+                     [] { return shapes::RepeatedText(300, 1000, '@', -2048, -20000, 0); }, "measured.emf", kDraw});
+    for (const int escapement : {0, 450})
+        files.push_back({escapement ? "a line of 490,000 @ of 2,048 pixels turned by 45 degrees"
+                                    : "a line of 490,000 @ of 2,048 pixels",
+                         [escapement] { return shapes::RepeatedText(1, 490000, '@', -2048, 100, 0, escapement); },
+                         escapement ? "long-turned.emf" : "long-upright.emf", kDraw});
+    files.push_back({"100 lines of 40 W of 64 pixels", [] { return shapes::RepeatedText(100, 40, 'W', -64, 0, 10); },
+                     "w64.emf", "drawn"});
+    files.push_back({"2,000 lines of 40 W of 64 pixels",
+                     [] { return shapes::RepeatedText(2000, 40, 'W', -64, 0, 10); }, "w64-2000.emf", kDraw});
+    // A hollow outline is priced by the part of it near the picture, as
+    // fills are, under a turning transform too.
+    files.push_back({"300 hollow ellipses turned by 30 degrees, mostly outside the picture",
+                     [] { return shapes::TurnedHollowOutlines(300); }, "turned-outlines.emf", "drawn"});
     files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",
@@ -211,6 +230,10 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
         // The text renderer's work is the drawing's while a metafile plays.
         {"glyph outlines of text drawn into a path", pix::LoadPhase::Drawing, [] { return shapes::TextInPath(50000); },
          "outlines.emf"},
+        // Within the drawing's price, so that the outlines are made: the
+        // stop is seen between the pieces of the text.
+        {"glyph outlines of text drawn into a path, made piece by piece", pix::LoadPhase::Drawing,
+         [] { return shapes::TextInPath(10000); }, "outlines-made.emf"},
         {"laying out and drawing long text", pix::LoadPhase::Drawing, [] { return shapes::LongText(490000); },
          "long-text.emf", 0.25},
         {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,

@@ -309,6 +309,18 @@ std::vector<Case> EmfCases() {
         b.Font(1, -200, 0, "DejaVu Sans", 4, true, true), b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 4, [](EmfBuilder& e, int i) { e.Text(-100 + i * 50, i * 120, "WAVE WAVE"); });
     });
+    add("thin outlines turned, crossing the picture from far outside it", [](EmfBuilder& b) {
+        b.World(0.8660254f, 0.5f, -0.5f, 0.8660254f, 250, 250), b.Rec(EMR_SELECTOBJECT, {0x80000005});
+        Times(b, 20, [](EmfBuilder& e, int i) {
+            const int r = 20000 + 37 * i;
+            e.Rec(EMR_ELLIPSE, {-r, 250 - 3 * i, r, 250 - 3 * i + 2 * r});
+            e.Rec(EMR_RECTANGLE, {-r, 200 - 3 * i, r, 200 - 3 * i + 2 * r});
+        });
+    });
+    add("text of glyphs larger than the font caches keep, only measured", [](EmfBuilder& b) {
+        b.Font(1, -2048), b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 5, [](EmfBuilder& e, int i) { e.Text(0, -20000 + i * 10, std::string(1000, '@')); });
+    });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
     return cases;
 }

@@ -6,19 +6,19 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QApplication>
-#include <QCompleter>
 #include <QDialog>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeView>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,21 +27,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/open_dialog.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/msgbox.h"
 #include "support/qt_dialogs.h"
 #include "support/text_fit.h"
+#include "support/stuck_folder.h"
 #include "support/window_check.h"
+#include "support/window_heartbeat.h"
 
 namespace {
 
@@ -125,16 +131,116 @@ TEST(QtDialogs, InputBoxGivesTypedTextOrNothing) {
     EXPECT_EQ(pix::InputBox("Name?", "", "Cursor 1"), "");
 }
 
+using pix::forms::FileDialog;
+
+// A folder of the test's own, beside the test program (not in the
+// machine's temporary folder, whose other contents are not the test's).
+struct OwnFolder {
+    explicit OwnFolder(const std::string& stem) {
+        std::string tmpl = (std::filesystem::current_path() / (stem + "XXXXXX")).string();
+        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~OwnFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+template <class T>
+T* DialogControl(FileDialog* d, const char* name) {
+    return d->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Runs events until `ok` holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& ok, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!ok() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ok();
+}
+
+// Sends a key to the widget that has the keyboard (a popup that is up, else
+// the focused one, else `fallback`).
+void SendKey(QWidget* fallback, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // (A popup just closed may leave the focus on its hidden list.)
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* to = QApplication::activePopupWidget()   ? QApplication::activePopupWidget()
+                  : focus && focus->isVisibleTo(nullptr) && focus->isVisible() ? focus
+                                                                               : fallback;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text), release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QApplication::sendEvent(to, &release);
+    QApplication::processEvents();
+}
+
+// Types `text` key by key into the file-name box (a "\n" as Return).
+void TypeKeys(FileDialog* d, const QString& text) {
+    auto* box = DialogControl<QLineEdit>(d, "fileNameEdit");
+    QApplication::setActiveWindow(d);
+    box->setFocus();
+    QApplication::processEvents();
+    for (const QChar c : text) {
+        if (c == '\n') SendKey(box, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c == '/') SendKey(box, Qt::Key_Slash, QString(c));
+        else if (c.isLetter() && c.unicode() < 128) SendKey(box, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+        else SendKey(box, c.unicode() < 128 ? c.unicode() : 0, QString(c));
+    }
+}
+
+// Sends a left click (or a double click) of the mouse to a point of a widget.
+void ClickAt(QWidget* w, const QPoint& at, bool twice = false) {
+    const QPointF local(at), global(w->mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, global, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    if (!twice) return;
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// The names the list shows, in order.
+QStringList ListedNames(FileDialog* d) {
+    QStringList out;
+    auto* list = DialogControl<QTreeView>(d, "treeView");
+    for (int r = 0; r < list->model()->rowCount(); ++r) out << list->model()->index(r, 0).data().toString();
+    return out;
+}
+
+QModelIndex RowNamed(FileDialog* d, const QString& name, int column = 0) {
+    auto* list = DialogControl<QTreeView>(d, "treeView");
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->index(r, 0).data().toString() == name) return list->model()->index(r, column);
+    return {};
+}
+
+void ClickRow(FileDialog* d, const QModelIndex& row, bool twice = false) {
+    auto* list = DialogControl<QTreeView>(d, "treeView");
+    list->scrollTo(row);
+    ClickAt(list->viewport(), list->visualRect(row).center(), twice);
+}
+
 TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtdlgXXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtdlg");
+    const std::string dir = own.path;
     std::ofstream(dir + "/UPPER.ICO") << "x";
-    QStringList filters;
-    WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-        filters = d->nameFilters();
-        d->selectFile(QString::fromStdString(dir + "/UPPER.ICO"));
-        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    std::ofstream(dir + "/notes.txt") << "x";
+    QStringList types, listed;
+    WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+        auto* combo = DialogControl<QComboBox>(d, "fileTypeCombo");
+        for (int i = 0; i < combo->count(); ++i) types << combo->itemText(i);
+        WaitFor([&] { return !ListedNames(d).isEmpty(); });
+        listed = ListedNames(d);
+        TypeKeys(d, "UPPER.ICO\n");
+        if (d->isVisible()) d->reject();
     });
     pix::FileDialogRequest r;
     r.title = "Open";
@@ -144,53 +250,21 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     pix::FileDialogAnswer a = pix::ShowFileDialog(r);
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.path, dir + "/UPPER.ICO");
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], "Icons (*.ico) (*.[iI][cC][oO] *.[cC][uU][rR])");
-    std::filesystem::remove_all(dir);
-}
-
-// Types `text` key by key (a "\n" as Return), then presses Escape, each key
-// to the widget that has the keyboard, as a user's keys go: a popup that is
-// up, else the focused widget. After a Return the file-name box's list of
-// completions is brought up as the window system brings it up there.
-void TypeThenEscape(QLineEdit& box, const QString& text) {
-    auto send = [&box](int key, const QString& t) {
-        // The box has the focus once its window is active, which a busy
-        // machine may not have made it yet.
-        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                      : QApplication::focusWidget()     ? QApplication::focusWidget()
-                                                        : &box;
-        if (!to) return;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t), release(QEvent::KeyRelease, key, Qt::NoModifier, t);
-        QApplication::sendEvent(to, &press);
-        QApplication::sendEvent(to, &release);
-        QApplication::processEvents();
-    };
-    for (const QChar c : text) {
-        if (c == '\n') send(Qt::Key_Return, QStringLiteral("\r"));
-        else if (c == '/') send(Qt::Key_Slash, QString(c));
-        else if (c == '-' || c == '.' || c.isDigit()) send(c.unicode(), QString(c));
-        else send(Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
-    }
-    if (text.endsWith('\n'))
-        if (QCompleter* completer = box.completer()) {
-            completer->setCompletionPrefix(box.text());
-            completer->complete();
-            QApplication::processEvents();
-        }
-    send(Qt::Key_Escape, QString());
+    EXPECT_EQ(a.filterIndex, 1);
+    EXPECT_EQ(types, QStringList({"Icons (*.ico)", "All files"}));
+    EXPECT_EQ(listed, QStringList({"UPPER.ICO"}));
 }
 
 // Escape closes the open and save dialogs, whatever was typed in the file
-// name box first: a folder's path, with Return to enter it (after which the
-// box's list of completions comes up unasked), a path into a folder, or a
-// name.
+// name box first: a folder's path, with Return to enter it, a path into a
+// folder, or a name (completed or not).
 TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtescXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtesc");
+    const std::string dir = own.path;
     std::filesystem::create_directories(dir + "/sub/inner");
     std::ofstream(dir + "/sub/a.ico") << "x";
+    std::ofstream(dir + "/abc.ico") << "x";
     const struct {
         const char* what;
         bool save;
@@ -201,19 +275,16 @@ TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
         {"open, a folder's path ending in / and Return", false, QString::fromStdString(dir + "/sub/\n")},
         {"save, a folder's path and Return", true, QString::fromStdString(dir + "/sub\n")},
         {"open, a path into a folder", false, QString::fromStdString(dir + "/sub/zz")},
-        {"open, a name", false, QStringLiteral("abc")},
+        {"open, a name completed", false, QStringLiteral("ab")},
         {"save, a folder's path", true, QString::fromStdString(dir + "/sub/")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         bool stillUp = false;
-        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            QApplication::setActiveWindow(d);
-            edit->setFocus();
-            QApplication::processEvents();
-            TypeThenEscape(*edit, c.typed);
+        WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+            TypeKeys(d, c.typed);
+            WaitFor([] { return false; }, 100);
+            SendKey(d, Qt::Key_Escape);
             stillUp = d->isVisible();
             // A dialog still up is closed here, so the test goes on.
             if (stillUp) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
@@ -228,22 +299,6 @@ TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
         EXPECT_FALSE(a.ok);
         EXPECT_FALSE(stillUp) << "Escape left the dialog up";
     }
-    std::filesystem::remove_all(dir);
-}
-
-// Sends a left click (or a double click) of the mouse to a point of a widget.
-void ClickAt(QWidget* w, const QPoint& at, bool twice) {
-    const QPointF local(at), global(w->mapToGlobal(at));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, global, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    if (!twice) return;
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &up);
 }
 
 // A file name is bytes: the open dialogs list a file whose name is not
@@ -252,8 +307,8 @@ void ClickAt(QWidget* w, const QPoint& at, bool twice) {
 // it is chosen; the preview panel hears its bytes too.
 TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtbytesXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtbytes");
+    const std::string dir = own.path;
     const std::string latin1 = dir + "/caf\xE9.ico";
     for (const std::string name : {"plain.ico", "caf\xE9.ico", "a\xFF\xFE" "b.cur", "notes\xE9.txt", ".hidden\xE9.ico"})
         std::ofstream(dir + "/" + name) << "x";
@@ -274,54 +329,19 @@ TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
         SCOPED_TRACE(c.name);
         QStringList shown;
         bool clicked = false;
-        std::string why;
-        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-            auto* dialog = dynamic_cast<pix::forms::OpenFileDialog*>(d);
-            if (!dialog) {
-                d->reject();
-                return;
-            }
-            shown = dialog->ByteNamesShown();
-            QAbstractItemView* view = nullptr;
-            for (const char* name : {"listView", "treeView"})
-                if (auto* v = d->findChild<QAbstractItemView*>(name); v && v->isVisible()) view = v;
-            // Qt reads the folder in the background: its rows come first.
-            QModelIndex row;
-            QElapsedTimer wait;
-            wait.start();
-            while (!row.isValid() && wait.elapsed() < 5000) {
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-                const QModelIndex root = view->rootIndex();
-                for (int i = 0; i < view->model()->rowCount(root); ++i) {
-                    const QModelIndex at = view->model()->index(i, 0, root);
-                    if (at.data().toString() == QString::fromUtf8("caf\uFFFD.ico")) row = at;
-                }
-                if (view->model()->rowCount(root) < 3) row = QModelIndex();
-            }
-            if (!row.isValid()) {
-                d->reject();
-                return;
-            }
-            view->scrollTo(row);
-            const QPoint at = view->visualRect(row).center();
-            ClickAt(view->viewport(), at, c.how == DoubleClick);
+        WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+            WaitFor([&] { return ListedNames(d).size() >= 4; });
+            shown = ListedNames(d);
+            const QModelIndex row = RowNamed(d, QString::fromUtf8("caf\uFFFD.ico"));
+            if (!row.isValid()) return d->reject();
+            ClickRow(d, row, c.how == DoubleClick);
             clicked = true;
             if (c.how == ClickAndOpen) {
-                auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
-                QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
-                for (wait.start(); open && !open->isEnabled() && wait.elapsed() < 3000;)
-                    QApplication::processEvents(QEventLoop::AllEvents, 20);
-                if (open && open->isEnabled()) open->click();
-                else {
-                    const QModelIndex cur = view->selectionModel()->currentIndex();
-                    why = "Open stayed disabled; current row " + std::to_string(cur.row()) + " '" +
-                          cur.data().toString().toStdString() + "', box '" +
-                          d->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() + "'";
-                    d->reject();
-                }
+                auto* box = DialogControl<QDialogButtonBox>(d, "buttonBox");
+                QPushButton* open = box->button(QDialogButtonBox::Open);
+                ClickAt(open, open->rect().center());
             } else if (c.how == Enter) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(view, &press);
+                SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
             }
             if (d->isVisible()) QTimer::singleShot(200, d, [d] { d->reject(); });
         });
@@ -340,26 +360,25 @@ TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
             a = pix::ShowFileDialog(r);
         }
         EXPECT_TRUE(clicked);
-        // Sorted by their bytes; neither the text file, the hidden one nor
-        // the folder.
-        EXPECT_EQ(shown, QStringList({QString::fromUtf8("a\uFFFD\uFFFD" "b.cur"), QString::fromUtf8("caf\uFFFD.ico")}));
-        EXPECT_TRUE(a.ok) << why;
+        // The folder first, then the files the type lets through; neither
+        // the text file nor the hidden one.
+        EXPECT_EQ(shown, QStringList({QString::fromUtf8("folder\uFFFD.ico"), QString::fromUtf8("a\uFFFD\uFFFD" "b.cur"),
+                                      QString::fromUtf8("caf\uFFFD.ico"), "plain.ico"}));
+        EXPECT_TRUE(a.ok);
         EXPECT_TRUE(a.path == latin1) << a.path;
         if (c.panel) {
             EXPECT_TRUE(!previewed.empty() && previewed.back() == latin1);
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
-// The file dialogs without a panel (Import's open, Save As, the animated
-// GIF's save and the folder dialog) as a user meets them, in a folder of
-// long names: the titles and texts of every column (name, size, type,
-// date) are whole, and no line of the list touches its border.
+// The file dialogs (open, save as, folder) as a user meets them, in a
+// folder of long names: the titles and texts of every column (name, size,
+// type, date) are whole, and no line of the list touches its border.
 TEST(QtDialogs, FileDialogsShowWholeColumnsOfTheirList) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtcolumnsXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtcolumns");
+    const std::string dir = own.path;
     std::ofstream(dir + "/a rather long name for the icon of this folder (copy 12).ico") << std::string(3000, 'x');
     std::ofstream(dir + "/walk.gif") << "GIF89a";
     std::filesystem::create_directories(dir + "/Icons of the whole of last year");
@@ -373,22 +392,12 @@ TEST(QtDialogs, FileDialogsShowWholeColumnsOfTheirList) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> faults;
         int listed = 0;
-        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-            auto* tree = d->findChild<QTreeView*>("treeView");
-            if (!tree || !tree->isVisible()) {
-                faults.push_back("no detail view");
-                return d->reject();
-            }
-            // The folder is read in the background.
-            for (int i = 0; i < 500 && tree->model()->rowCount(tree->rootIndex()) < c.rows; ++i) {
-                QApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            for (int i = 0; i < 20; ++i) {
-                QApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            listed = tree->model()->rowCount(tree->rootIndex());
+        WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+            auto* tree = DialogControl<QTreeView>(d, "treeView");
+            // The folder is read off the window's thread; then the sizes and dates.
+            WaitFor([&] { return tree->model()->rowCount() >= c.rows; });
+            WaitFor([] { return false; }, 200);
+            listed = tree->model()->rowCount();
             faults = pix::test::CutColumnTexts(d);
             for (const std::string& f : pix::test::TextsAtListBorder(d)) faults.push_back(f);
             if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
@@ -407,12 +416,11 @@ TEST(QtDialogs, FileDialogsShowWholeColumnsOfTheirList) {
                 r.filterIndex = 2;
                 (void)pix::ShowFileDialog(r);
                 break;
-            case Folder: (void)pix::ShowFolderDialog({c.name, dir}); break;
+            case Folder: (void)pix::ShowFolderDialog({c.name, dir, {}}); break;
         }
         EXPECT_GE(listed, c.rows);
         EXPECT_TRUE(faults.empty()) << pix::test::JoinLines(faults);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -528,15 +536,15 @@ private:
 };
 
 // Every kind of file dialog the program shows (open, save, open with the
-// preview panel, folder), each shown in the detail view with a special or
-// huge file typed into its name box and selected: a pipe, /dev/zero,
-// /proc/kmsg, a 2 GB sparse file and a plain file whose name says nothing
-// of its content. The window keeps answering, the dialog closes, and no
-// file the dialog lists is opened or read.
+// preview panel, folder), each with a special or huge file typed into its
+// name box and, where listed, clicked: a pipe, /dev/zero, /proc/kmsg, a
+// 2 GB sparse file and a plain file whose name says nothing of its content.
+// The window keeps answering, the dialog closes, and no file the dialog
+// lists is opened or read. The folder is the test's own.
 TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtspecialXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtspecial");
+    const std::string dir = own.path;
     ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     std::ofstream(dir + "/notes") << "GIF89a but not a picture";
     {
@@ -557,11 +565,11 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
             guard.Doing(std::string(kindName) + " dialog, " + target);
             const QString path = QString::fromStdString(target);
             qint64 stall = -1;
-            WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-                d->setViewMode(QFileDialog::Detail);
-                d->setDirectory(QFileInfo(path).absolutePath());
-                if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) TypeInto(edit, path);
-                d->selectFile(path);
+            WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+                TypeKeys(d, path);
+                WaitFor([&] { return !ListedNames(d).isEmpty(); }, 1000);
+                const QModelIndex row = RowNamed(d, QFileInfo(path).fileName());
+                if (row.isValid()) ClickRow(d, row);
                 stall = LongestStall(600);
                 d->reject();
             });
@@ -579,7 +587,7 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
                     (void)pix::ShowQtOpenDialogWithPanel(r, panel);
                     break;
                 }
-                case Folder: (void)pix::ShowFolderDialog({kindName, dir}); break;
+                case Folder: (void)pix::ShowFolderDialog({kindName, dir, {}}); break;
             }
             // A dialog that reads a pipe, /dev/zero or /proc/kmsg never comes
             // back: the guard ends the test then; what it opens in the folder
@@ -590,58 +598,24 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
     guard.Doing("the end");
     const std::set<std::string> opened = watch.Opened();
     EXPECT_TRUE(opened.empty()) << "opened or read: " << *opened.begin();
-    std::filesystem::remove_all(dir);
 }
 
 // The size column of the file dialogs' list: a file's size, a folder's
-// nothing, and nothing for a named pipe (Qt knows no size for it and would
-// show "-1 bytes"). Every file dialog lists through that column's model.
+// nothing, and nothing for a named pipe (no size to tell), in the open and
+// the save dialog.
 TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
     QtDialogsInstalled qt;
-    char tmpl[] = "/tmp/pixqtsizesXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    OwnFolder own("pixqtsizes");
+    const std::string dir = own.path;
     ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     std::ofstream(dir + "/notes") << "0123456789";
     std::filesystem::create_directory(dir + "/sub");
-    QFileSystemModel files;
-    // What the file dialogs list: pipes and devices too.
-    files.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs | QDir::System);
-    pix::forms::SizesOfFilesOnly sizes;
-    sizes.setSourceModel(&files);
-    // The model lists the folder on a thread of its own and says when it is done.
-    QEventLoop wait;
-    bool loaded = false;
-    QObject::connect(&files, &QFileSystemModel::directoryLoaded, &wait, [&] {
-        loaded = true;
-        wait.quit();
-    });
-    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-    const QModelIndex root = files.setRootPath(QString::fromStdString(dir));
-    wait.exec();
-    ASSERT_TRUE(loaded) << "the folder was not listed";
-    struct Case {
-        const char* name;
-        bool sized;
-    } cases[] = {{"notes", true}, {"sub", false}, {"pipe", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QModelIndex at = files.index(QString::fromStdString(dir + "/" + c.name), 1);
-        ASSERT_TRUE(at.isValid());
-        const QString shown = sizes.mapFromSource(at).data().toString();
-        EXPECT_EQ(shown.isEmpty(), !c.sized) << shown.toStdString();
-        EXPECT_FALSE(shown.startsWith("-")) << shown.toStdString();
-        // Qt's own text for a pipe, which the dialogs showed.
-        if (std::string(c.name) == "pipe") {
-            EXPECT_EQ(at.data().toString().toStdString(), "-1 bytes");
-        }
-    }
-    (void)root;
-    // The open and the save dialog both list through it.
     for (bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "open");
-        bool through = false;
-        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
-            through = dynamic_cast<pix::forms::SizesOfFilesOnly*>(d->proxyModel()) != nullptr;
+        std::map<std::string, QString> sizes;
+        WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+            WaitFor([&] { return RowNamed(d, "notes", 1).data().toString().size() > 0; });
+            for (const char* name : {"notes", "sub", "pipe"}) sizes[name] = RowNamed(d, name, 1).data().toString();
             d->reject();
         });
         pix::FileDialogRequest r;
@@ -649,9 +623,207 @@ TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
         r.initialDir = dir;
         r.filters = {{"All files", "*"}};
         (void)pix::ShowFileDialog(r);
-        EXPECT_TRUE(through);
+        EXPECT_FALSE(sizes["notes"].isEmpty());
+        EXPECT_TRUE(sizes["sub"].isEmpty()) << sizes["sub"].toStdString();
+        EXPECT_TRUE(sizes["pipe"].isEmpty()) << sizes["pipe"].toStdString();
     }
-    std::filesystem::remove_all(dir);
+}
+
+// The window's thread while a dialog is up: the longest it slept without
+// running its events (WindowHeartbeat) and the longest it worked between
+// two of its events (its own processor time, so a busy machine changes
+// neither).
+class WindowThreadWatch {
+public:
+    WindowThreadWatch(std::function<void()> release = {}) : beat_(std::move(release)) {
+        last_ = ThreadCpuMs();
+        tick_.setInterval(10);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const double now = ThreadCpuMs();
+            longestWork_ = std::max(longestWork_, now - last_);
+            last_ = now;
+        });
+        tick_.start();
+    }
+    void Stop() {
+        tick_.stop();
+        beat_.Stop();
+    }
+    int64_t LongestHeldMs() const { return beat_.LongestHeld().count(); }
+    double LongestWorkMs() const { return longestWork_; }
+
+private:
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    }
+    testsupport::WindowHeartbeat beat_;
+    QTimer tick_;
+    double last_ = 0, longestWork_ = 0;
+};
+
+constexpr int kHeldAtMostMs = 250;
+
+// A folder the program remembers that has stopped answering, offered among
+// the dialog's places and in its "Look in" list (gone into once, while it
+// answered): the dialog opens at once, the "Look in" list opens, and
+// choosing that folder either way says in the dialog that it did not
+// answer, naming it; Escape closes the dialog. The window's thread is never
+// held.
+TEST(QtDialogs, FileDialogsWithASilentFolderAmongThePlacesAndTheHistory) {
+    QtDialogsInstalled qt;
+    OwnFolder own("pixqtsilent");
+    std::filesystem::create_directory(own.path + "/remote");
+    testsupport::StuckFolder stuck(own.path + "/remote", {{"a.ico", {0, 0, 1, 0}}});
+    if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
+    const std::string remote = own.path + "/remote";
+    // Gone into while it answered: by its place.
+    bool wentIn = false;
+    WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+        auto* places = DialogControl<QListWidget>(d, "sidebar");
+        QListWidgetItem* item = places->findItems("remote", Qt::MatchExactly).value(0);
+        if (!item) return d->reject();
+        ClickAt(places->viewport(), places->visualItemRect(item).center());
+        wentIn = WaitFor([&] { return RowNamed(d, "a.ico").isValid(); });
+        d->reject();
+    });
+    pix::FileDialogRequest r;
+    r.title = "Open";
+    r.initialDir = own.path;
+    r.places = {remote};
+    r.filters = {{"All files", "*"}};
+    (void)pix::ShowFileDialog(r);
+    ASSERT_TRUE(wentIn);
+
+    stuck.Hold();
+    for (const char* how : {"its place", "the Look in list"}) {
+        SCOPED_TRACE(how);
+        QString said;
+        bool closed = false;
+        WindowThreadWatch watch([&] { stuck.Release(); });
+        WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+            if (std::string(how) == "its place") {
+                auto* places = DialogControl<QListWidget>(d, "sidebar");
+                QListWidgetItem* item = places->findItems("remote", Qt::MatchExactly).value(0);
+                if (!item) return d->reject();
+                ClickAt(places->viewport(), places->visualItemRect(item).center());
+            } else {
+                auto* lookIn = DialogControl<QComboBox>(d, "lookInCombo");
+                lookIn->setFocus();
+                SendKey(lookIn, Qt::Key_F4);
+                WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+                const int at = lookIn->findData(QString::fromStdString(remote));
+                if (at < 0 || !QApplication::activePopupWidget()) return d->reject();
+                QAbstractItemView* view = lookIn->view();
+                ClickAt(view->viewport(), view->visualRect(view->model()->index(at, 0)).center());
+            }
+            auto* status = DialogControl<QLabel>(d, "statusLabel");
+            WaitFor([&] { return status->text().contains("did not answer"); }, 4000);
+            said = status->text();
+            WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
+            SendKey(d, Qt::Key_Escape);
+            closed = !d->isVisible();
+            if (!closed) d->reject();
+        });
+        const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+        watch.Stop();
+        EXPECT_FALSE(a.ok);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(said.contains(QString::fromStdString(remote)) && said.contains("did not answer")) << said.toStdString();
+        EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
+        EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
+    }
+}
+
+// A path typed key by key into Save As, into a folder whose file system
+// answers every request after 0.3 s, then Return: every key is taken, the
+// window's thread is never held, and the dialog answers the path (the save
+// road looks at it then).
+TEST(QtDialogs, APathTypedIntoASlowFolder) {
+    QtDialogsInstalled qt;
+    OwnFolder own("pixqtslow");
+    std::filesystem::create_directory(own.path + "/slow");
+    testsupport::StuckFolder slow(own.path + "/slow", {{"one.ico", {0, 0, 1, 0}}});
+    if (!slow.Mounted()) GTEST_SKIP() << slow.Why();
+    slow.SetDelay(std::chrono::milliseconds(300));
+    const std::string typed = own.path + "/slow/new.ico";
+    QString left;
+    WindowThreadWatch watch([&] { slow.Release(); });
+    WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+        TypeKeys(d, QString::fromStdString(typed));
+        left = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
+        SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
+        WaitFor([&] { return !d->isVisible(); }, 8000);
+        if (d->isVisible()) d->reject();
+    });
+    pix::FileDialogRequest r;
+    r.save = true;
+    r.title = "Save As";
+    r.initialDir = own.path;
+    r.filters = {{"Icon files", "*.ico"}};
+    const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+    watch.Stop();
+    slow.SetDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(left.toStdString(), typed);
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.path, typed);
+    EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
+    EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
+}
+
+// A local folder of 33,000 icons, an ordinary collection: File > Open lists
+// every one, a name typed there completes, and Return opens it; the
+// window's thread never works or waits long between its events.
+TEST(QtDialogs, AFolderOfManyFilesListsAndCompletes) {
+    QtDialogsInstalled qt;
+    OwnFolder own("pixqtmany");
+    const std::string dir = own.path + "/many";
+    std::filesystem::create_directory(dir);
+    constexpr int kFiles = 33000;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/icon %05d of the collection.ico", i);
+        const int fd = ::open((dir + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    int listed = 0;
+    QString completed;
+    WindowThreadWatch watch;
+    WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+        // Typed through the folder (its path, then the start of a name).
+        TypeKeys(d, QString::fromStdString(dir + "/icon 3276"));
+        WaitFor([&] { return DialogControl<QLineEdit>(d, "fileNameEdit")->hasSelectedText(); }, 5000);
+        completed = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
+        SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
+        if (d->isVisible()) d->reject();
+    });
+    pix::FileDialogRequest r;
+    r.title = "Open";
+    r.initialDir = own.path;
+    r.filters = {{"Icon files", "*.ico"}};
+    r.fileMustExist = true;
+    const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+    // Then the folder itself, shown.
+    WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
+        WaitFor([&] { return DialogControl<QTreeView>(d, "treeView")->model()->rowCount() >= kFiles; }, 10000);
+        listed = DialogControl<QTreeView>(d, "treeView")->model()->rowCount();
+        auto* list = DialogControl<QTreeView>(d, "treeView");
+        list->setFocus();
+        SendKey(d, Qt::Key_End);
+        WaitFor([] { return false; }, 300);
+        d->reject();
+    });
+    r.initialDir = dir;
+    (void)pix::ShowFileDialog(r);
+    watch.Stop();
+    EXPECT_EQ(completed.toStdString(), dir + "/icon 32760 of the collection.ico");
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.path, dir + "/icon 32760 of the collection.ico");
+    EXPECT_EQ(listed, kFiles);
+    EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
+    EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
 }
 
 }  // namespace

@@ -185,6 +185,39 @@ inline Bytes HugeGlyphs(uint32_t records, bool small, int32_t height, int side, 
     return b.Build(side, side);
 }
 
+// `lines` text records of `chars` copies of `ch` in a font of `height`
+// pixels turned by `escapement` tenths of a degree, on a picture of `side` x
+// `side`: the first line's top at `top`, each next one `step` lower (within
+// the picture when it starts there). A `top` far above the picture leaves
+// every line outside it: measured, never drawn.
+inline Bytes RepeatedText(uint32_t lines, size_t chars, char ch, int32_t height, int32_t top, int32_t step,
+                          int32_t escapement = 0, int side = 1000) {
+    EmfBuilder b;
+    b.Font(1, height, escapement), b.Rec(EMR_SELECTOBJECT, {1});
+    const std::string text(chars, ch);
+    for (uint32_t i = 0; i < lines; ++i) {
+        const int64_t down = int64_t{step} * i;
+        b.Text(0, static_cast<int32_t>(top >= 0 ? top + down % side : top + down), text);
+    }
+    return b.Build(side, side);
+}
+
+// `shapes` hollow ellipses of a thin pen under a world transform turned by
+// 30 degrees, each many times the picture (1000 x 1000) with a little of its
+// outline crossing it: a diagram's frames and circles seen close up.
+inline Bytes TurnedHollowOutlines(int shapes) {
+    constexpr uint32_t kNullBrush = 0x80000005, EMR_ELLIPSE = 42;
+    EmfBuilder b;
+    const float c = 0.8660254f, s = 0.5f;
+    b.World(c, s, -s, c, 500, 500);
+    b.Rec(EMR_SELECTOBJECT, {kNullBrush});
+    for (int i = 0; i < shapes; ++i) {
+        const int r = 20000 + 37 * i;
+        b.Rec(EMR_ELLIPSE, {-r, 500 - 2 * i, r, 500 - 2 * i + 2 * r});
+    }
+    return b.Build(1000, 1000);
+}
+
 // `records` cells of two characters of 12 pixels on an opaque background,
 // spread over a Letter page (816 x 1056), as print paths write tables.
 inline Bytes OpaqueTextCells(uint32_t records) {

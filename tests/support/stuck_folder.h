@@ -11,6 +11,9 @@
 // the thread behind each request), so a test can say that the window's
 // thread never asked.
 //
+// HoldFrom() begins holding at the first request of a chosen kind (a
+// server that goes away in the middle of a write).
+//
 // Resume() answers, late, every request held, and all later ones at once:
 // a server that comes back.
 //
@@ -106,6 +109,12 @@ public:
 
     // From now on no request is answered.
     void Hold() { holding_ = true; }
+    // Holds from the first request of kind `request` on (that one
+    // included): a server that goes away in the middle of a write.
+    void HoldFrom(Request request) {
+        std::lock_guard lock(m_);
+        holdFrom_ = request;
+    }
     // Every request held is answered now, and every later one at once.
     void Resume() {
         holding_ = false;
@@ -286,6 +295,10 @@ private:
             if (IsWrite(in.opcode, arg)) {
                 std::lock_guard lock(m_);
                 ++writes_;
+            }
+            if (std::lock_guard lock(m_); holdFrom_ && KindOf(in.opcode) == holdFrom_) {
+                holdFrom_.reset();
+                holding_ = true;
             }
             if (holding_ && in.opcode != FUSE_INIT) {
                 std::lock_guard lock(m_);
@@ -567,6 +580,7 @@ private:
     std::string why_;
     std::thread server_;
     std::atomic<bool> holding_{false};
+    std::optional<Request> holdFrom_;
     std::atomic<bool> writable_{false};
     std::atomic<int> delayMs_{0};
     uint64_t nextNode_ = 2;

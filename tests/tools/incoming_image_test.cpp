@@ -640,7 +640,7 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
     const std::vector<uint8_t> slowWmf = pies.Build(true, 0, 0, 2000, 2000, 96);
     const std::string tooLong = "The metafile takes too long to draw; its records ask for more drawing work than the "
-                                "134 million units (about 134 to 402 ms on one core) a metafile of its size may take.";
+                                "134 million units (a pixel filled counts 2) a metafile of its size may take.";
 
     struct Case {
         const char* file;

@@ -109,7 +109,7 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
         testsupport::LoadTimeOnTurn clock(0, std::chrono::milliseconds(0));
         pix::MsgBoxScript boxes;
         boxes.expect({"The metafile takes too long to draw; its records ask for more drawing work than the 134 "
-                      "million units (about 134 to 402 ms on one core) a metafile of its size may take.",
+                      "million units (a pixel filled counts 2) a metafile of its size may take.",
                       vbOK});
         Opened got{true};
         w.open(path, got);

@@ -109,33 +109,10 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     return true;
 }
 
-bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label, int target) {
-    LoadStoppedAtQuestion = false;
-    LastLoadReason.clear();
-    ed::LoadedIcon loaded;
-    const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
-    if (!decoded.ok()) {
-        LastLoadReason = decoded.reason() == "invalid cursor file" ? pix::anim::RefusedCursorReason(path)
-                         : decoded.reason() == "not 24 or 32 BPP"
-                             ? "The cursor is a true color cursor but not of 24 BPP or 32 BPP."
-                             : pix::ReasonSentence(decoded.reason());
-        if (!showMessages) return false;
-        if (decoded.reason() == "invalid cursor file")
-            pix::MsgBox(pix::FileRefusal(path, "Invalid cursor file.", pix::anim::RefusedCursorReason(path)), kInfoBox);
-        else if (decoded.reason() == "not 24 or 32 BPP")
-            pix::MsgBox(pix::FileRefusal(path, "Incoming icon is a True Color icon but not of 24 BPP or 32 BPP."), kInfoBox);
-        else
-            pix::MsgBox(pix::FileRefusal(path, "Failed to load this cursor.", decoded.reason()), kInfoBox);
-        return false;
-    }
-    if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
-    if (CurrentRecord().HasAlpha && showMessages) RemindAlphaChannel();
-    return true;
-}
-
 bool frmPixolune::LoadHandBackFile(const std::string& path, const RecordLabel& label, int target) {
-    return vb::UCase(vb::Right(path, 3)) == "ICO" ? LoadIconFile(path, false, false, 1, false, label, target)
-                                                  : LoadCursorFile(path, false, label, target);
+    // Read as File > Open reads the same file alone: a cursor by its own
+    // picture's size, whatever its directory entry says.
+    return LoadIconFile(path, false, false, vb::UCase(vb::Right(path, 3)) == "ICO" ? 1 : 2, false, label, target);
 }
 
 bool frmPixolune::PutLoadedIcon(ed::LoadedIcon& loaded, bool showMessages, const RecordLabel& label, int target) {

@@ -47,8 +47,6 @@ void ShowOpenIconDialog();
 // The multi-item file manager in its pick mode on `path`; answers
 // whether an item was loaded.
 bool OpenMultiItemList(const std::string& path);
-// The smaller loader of cursor files (32 x 32 and 48 x 48, entry 0).
-bool LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label = {}, int target = -1);
 // A decoded icon into container `target` (-1 the current one) once that
 // container was offered for saving and made current; false, with nothing
 // changed, when the question was cancelled.
@@ -126,7 +124,7 @@ bool SavingAnimation = false;
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;
-// Why the last LoadIconFile or LoadCursorFile failed, as a sentence ("" when
+// Why the last LoadIconFile failed, as a sentence ("" when
 // it did not, or gave no reason): a hand-back that is loaded without boxes
 // says it after its own file's name.
 std::string LastLoadReason;

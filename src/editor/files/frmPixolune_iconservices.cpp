@@ -1,6 +1,5 @@
 // Two services of the main window for the dialogs that look into icon
 // files without touching the editing area.
-#include "editor/files/icon_entry_info.h"
 #include "editor/shell/frmPixolune.h"
 #include "tools/incoming_image.h"
 
@@ -8,8 +7,4 @@ int32_t frmPixolune::doLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec,
                                  bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect) {
     return pix::tools::LoadIconFirstItem(inICO, inFileSpec, inDIB, inFileType, inAllowPNG,
                                          inAlphaInTranspAreaFrom0To255, inForceNoAlphaEffect);
-}
-
-std::string frmPixolune::GetIconEntryInfo(const std::string& path, int32_t index) {
-    return pix::editor::IconEntryInfo(path, index);
 }

@@ -10,6 +10,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/files/icon_entry_info.h"
 #include "editor/files/icon_save.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/kept_file.h"
@@ -202,6 +203,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const size_t slash = answer.find('/');
     const int32_t choice = vb::CInt32(vb::Val(answer.substr(0, slash)));
     const int32_t position = slash == std::string::npos ? -1 : vb::CInt32(vb::Val(answer.substr(slash + 1)));
+    std::string intoCopy;
     if (choice == 2) {
         std::string folder = basWyMain::ParsePath(gFileSpec, 3);
         if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
@@ -213,32 +215,21 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
             pix::MsgBox(pix::FileDidNotAnswer(target) + " Nothing was written.", vbExclamation);
             return;
         }
-        if (sameFile == pix::SameFileAnswer::Other) {
-            // The position was chosen in the file as listed: a copy of
-            // something else is not made.
-            if (auto same = ed::CheckListed(target, *listed); !same) {
-                pix::MsgBox(WithReason(same.error()), vbExclamation);
-                return;
-            }
-            // The copy is made whole before anything is added to it; a
-            // failed copy must not let the item go into whatever file
-            // already bears the new name.
-            if (auto copied = basWyMain::CopyFileChunkedStatus(target, copy); !copied) {
-                if (pix::IsReplaceDeclined(copied)) return;
-                pix::MsgBox(kFailedDesignated + std::string("\r\n") + copied.reason(), vbExclamation);
-                return;
-            }
-            vb::DoEvents();
-        }
+        // Another name: the copy is written whole, the item in it, from the
+        // file as listed (a file that holds others by now gives no copy).
+        if (sameFile == pix::SameFileAnswer::Other) intoCopy = copy;
         gFileSpec = copy;
     }
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
     pix::Bytes written;
+    ed::IconFileImage grown;
     ed::RewriteResult result;
     {
         SavingIconOnViewScope saving(*this);
-        result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed, &written);
+        result = intoCopy.empty()
+                     ? ed::InsertEntryInFile(gFileSpec, position, *item, &*listed, &written, &grown)
+                     : ed::InsertEntryIntoCopy(target, intoCopy, position, *item, *listed, &written, &grown);
     }
     if (!result && result.error().reason == pix::kReplaceDeclined) return;
     if (!result) {
@@ -246,10 +237,9 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         pix::MsgBox(WithReason(result.error()), vbExclamation);
         return;
     }
-    ed::IconFileImage grown;
-    if (ed::ReadIconDirectory(gFileSpec, grown))
-        ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown,
-                                [this](int32_t index) { return GetIconEntryInfo(gFileSpec, index); });
+    // The containers follow the file as it was written (not read again).
+    ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown,
+                            [&written](int32_t index) { return ed::IconEntryInfoOf(written, index); });
     // Another file now holds a copy; the icon's own file does not: what was
     // unsaved stays so. Added to its own file, the icon's item may have moved.
     if (pix::SameFileWithin(CurrentRecord().FileSpec, gFileSpec) == pix::SameFileAnswer::Same)

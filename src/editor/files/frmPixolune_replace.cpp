@@ -6,8 +6,10 @@
 #include <QThread>
 
 #include "app/basWyGlobals.h"
+#include "editor/files/icon_entry_info.h"
 #include "editor/files/replace_question.h"
 #include "editor/model/kept_file.h"
+#include "iconfile/ico_parts.h"
 #include "platform/answer_within.h"
 #include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
@@ -127,10 +129,24 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
 }
 
 void frmPixolune::TieContainersAfterRewrite(const std::string& path) {
-    ed::IconFileImage image;
-    if (!ed::ReadIconDirectory(path, image)) return;
+    // The file as rewritten, and each entry's size and depth, read within
+    // the limit; a file that does not answer leaves every container as it
+    // was (its own looks decide later).
+    struct Rewritten {
+        ed::IconFileImage image;
+        pix::Bytes bytes;  // its header, directory and items, as read
+    };
+    const pix::Known<std::shared_ptr<Rewritten>> read =
+        pix::AnswerWithin<std::shared_ptr<Rewritten>>({path, [path]() -> std::shared_ptr<Rewritten> {
+            auto r = std::make_shared<Rewritten>();
+            if (!ed::ReadIconDirectory(path, r->image)) return nullptr;
+            r->bytes = ico::ReadIconFileParts(path).bytes;
+            return r;
+        }});
+    if (!read.IsKnown() || !read.Value()) return;
+    const Rewritten& file = *read.Value();
     // No container is the one whose icon was written: each follows its item.
-    ed::TieContainersToFile(Workspace().Records(), -1, path, image,
-                            [this, &path](int32_t index) { return GetIconEntryInfo(path, index); });
+    ed::TieContainersToFile(Workspace().Records(), -1, path, file.image,
+                            [&file](int32_t index) { return ed::IconEntryInfoOf(file.bytes, index); });
     InvalidateMenuState();
 }

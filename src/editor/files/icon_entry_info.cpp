@@ -29,10 +29,8 @@ int32_t PngBitsPerPixel(const ico::PngHeader& h) {
 
 }  // namespace
 
-std::string IconEntryInfo(const std::string& path, int32_t index) {
+std::string IconEntryInfoOf(const pix::Bytes& file, int32_t index) {
     if (index < 0) return kNoInfo;
-    // The header, the directory and the items, read where they lie.
-    const pix::Bytes file = ico::ReadIconFileParts(path).bytes;
     auto directory = ico::ReadDirectory(file);
     if (!directory || directory->dir.idType != 1) return kNoInfo;
     const ico::Directory& d = *directory;

@@ -72,14 +72,6 @@ IconProbe ParseIconProbe(const std::string& text) {
     return p;
 }
 
-CursorProbe ParseCursorProbe(const std::string& text) {
-    const std::vector<int32_t> f = SplitNumbers(text, 8);
-    CursorProbe p;
-    p.count = f[0], p.colours = f[1], p.bits = f[2], p.width = f[3], p.height = f[4];
-    p.hotX = f[5], p.hotY = f[6], p.usable = f[7];
-    return p;
-}
-
 bool MultiItemListCondition(const IconProbe& p) {
     if (p.png) return true;
     if (p.kind == 1 && p.usable == 1) return SizeOutsideLimits(p.width, p.height);
@@ -212,40 +204,6 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     r.HotspotY = plan.cursor ? plan.hotY : 0;
     r.NotFromIconFile = false;
     r.Changed = false;
-    r.Kept = std::move(kept);
-    if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
-    out.record = r;
-    return {};
-}
-
-pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out) {
-    ICONDIR dir;
-    std::vector<ICONDIRENTRY> entries;
-    const CursorProbe p = ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
-    if (p.count == 0) return pix::Fail("invalid cursor file");
-    std::optional<KeptFile> kept = KeepFileAt(path, 0);
-    SizePictures(out, p.width, p.height);
-    const bool ok = DecodeWithOwnAlpha(out.alpha, [&] {
-        return basICOaaa::LoadCursorEntry(path, out.image, out.mask, dir, entries, 0, 1, 0, 0);
-    });
-    if (!ok) return pix::Fail("the cursor could not be decoded");
-    if (showMessages && p.colours == -1 && p.bits != 24 && p.bits != 32) return pix::Fail("not 24 or 32 BPP");
-
-    ContainerRecord r;
-    r.HasIcon = true;
-    r.Source = "CUR file";
-    r.Width = static_cast<int16_t>(p.width);
-    r.Height = static_cast<int16_t>(p.height);
-    r.ColorCount = p.colours;
-    r.BitCount = static_cast<int16_t>(p.bits);
-    if (r.BitCount == 32 && out.alpha.ubound1() + 1 != p.width) r.BitCount = 24;
-    r.HasAlpha = r.BitCount == 32;
-    r.DataColorCount = r.ColorCount;
-    r.DataBitCount = r.BitCount;
-    r.FileSpec = path;
-    r.IsCursor = true;
-    r.HotspotX = static_cast<int16_t>(p.hotX);
-    r.HotspotY = static_cast<int16_t>(p.hotY);
     r.Kept = std::move(kept);
     if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
     out.record = r;

@@ -45,17 +45,6 @@ struct IconProbe {
 };
 IconProbe ParseIconProbe(const std::string& text);
 
-// The fields of a CursorProbeResult (idCount / colours / bits / W / H / hot
-// spot x / y / usable entries).
-struct CursorProbe {
-    int32_t count = 0;
-    int32_t colours = 0, bits = 0;
-    int32_t width = 0, height = 0;
-    int32_t hotX = 0, hotY = 0;
-    int32_t usable = 0;
-};
-CursorProbe ParseCursorProbe(const std::string& text);
-
 // Whether a file goes to the multi-item file manager: a PNG entry, several
 // usable entries, a multi-entry file with one usable entry, or a single
 // entry whose side lies outside 8..128.
@@ -114,10 +103,5 @@ struct LoadedIcon {
 // table: IsMultiItem = the list condition, 32 bits become 24 when the
 // decoded alpha is not W wide, HasAlpha = (BitCount = 32).
 pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out);
-
-// LoadCursorFile's probe and decode of entry 0 (32 x 32 and 48 x 48 only).
-// With messages on a true-colour cursor that is not 24 or 32 bpp is refused
-// (reason "not 24 or 32 BPP").
-pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out);
 
 }  // namespace pix::editor

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
@@ -45,14 +46,14 @@ RewriteError CannotLookAt(const std::string& path, const std::string& reason) {
 // Writes the image over `path` (the bytes written to `written` when given);
 // the message of a refused or failed write.
 RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage,
-                        pix::Bytes* written) {
+                        pix::Bytes* written, const pix::Status& replaceable, bool rewriteOfRead = true) {
     uint64_t total = 0;
     for (const auto& b : image.Blocks) total += b.size();
     if (image.Entries.size() != image.Blocks.size() || image.Entries.empty() ||
         image.Entries.size() > static_cast<size_t>(kMaxEntries) || total > 0x7FFFFFFFu - 0x10000u)
         return Fail(pix::FileRefusal(path, failMessage, "the items do not fit one file"), "the items do not fit one file");
     const pix::Bytes out = image.Serialize();
-    if (auto replaceable = pix::CanReplace(path); !replaceable) {
+    if (!replaceable) {
         const std::string& refusal = replaceable.reason();
         if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos) {
             // Said as the file's own reason: a file marked read-only, or
@@ -65,12 +66,15 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
         }
     }
     // Only over the file as this rewrite read it: its header, directory and
-    // items, looked at again where they lie.
+    // items, looked at again where they lie. (A copy made under a new name
+    // is a file of its own: asked about like any other.)
     pix::AtomicWriteOptions options;
-    options.unchangedCheck = [listed = image.Listing](const std::string& target) {
-        return ico::CheckListingUnchanged(target, listed);
-    };
-    options.rewritesListed = true;
+    if (rewriteOfRead) {
+        options.unchangedCheck = [listed = image.Listing](const std::string& target) {
+            return ico::CheckListingUnchanged(target, listed);
+        };
+        options.rewritesListed = true;
+    }
     if (auto done = pix::WriteFileAtomic(path, out, options); !done) {
         if (pix::IsChangedSinceListed(done)) return ChangedOnDisk(path);
         if (pix::IsReplaceDeclined(done)) return Fail(failMessage, done.reason());
@@ -78,6 +82,32 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     }
     if (written) *written = out;
     return {};
+}
+
+// What a rewrite reads of its file, on a thread of its own within the
+// limit: the file's items, or the look that says why not; and whether the
+// file may be replaced as it is now.
+struct ReadForRewrite {
+    pix::Result<int32_t> read = pix::Fail("not read");
+    IconFileImage image;
+    pix::PathLook look;  // when the read failed
+    pix::Status replaceable;
+};
+
+pix::Known<std::shared_ptr<ReadForRewrite>> ReadWithin(const std::string& path) {
+    return pix::AnswerWithin<std::shared_ptr<ReadForRewrite>>({path, [path] {
+        auto r = std::make_shared<ReadForRewrite>();
+        r->read = ReadIconDirectory(path, r->image);
+        if (!r->read)
+            r->look = pix::LookAtPath(path);
+        else
+            r->replaceable = pix::CanReplace(path);
+        return r;
+    }});
+}
+
+RewriteError DidNotAnswer(const std::string& path) {
+    return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", pix::kWriteDidNotAnswer);
 }
 
 // Whether an entry's block starts with a bitmap header (not a PNG).
@@ -164,24 +194,15 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
     return item;
 }
 
-RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
-    if (const pix::Status same = ico::CheckListingUnchanged(path, listed); !same)
-        return pix::IsChangedSinceListed(same) ? ChangedOnDisk(path) : CannotLookAt(path, same.reason());
-    return {};
-}
-
 RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
                                  const pix::FileFingerprint* listed, pix::Bytes* written) {
-    IconFileImage image;
-    auto read = ReadIconDirectory(path, image);
+    const pix::Known<std::shared_ptr<ReadForRewrite>> got = ReadWithin(path);
+    if (!got.IsKnown()) return DidNotAnswer(path);
+    IconFileImage& image = got.Value()->image;
+    const pix::Result<int32_t>& read = got.Value()->read;
     // A file whose look cannot tell whether it is there is not said to be
     // changed; one changed into one that cannot be read is a changed file.
-    if (!read) {
-        const pix::Known<pix::PathLook> look = pix::LookWithin(path);
-        if (!look.IsKnown())
-            return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", "the file did not answer");
-        if (look.Value().CannotTell()) return CannotLookAt(path, pix::CannotTellReason(look.Value()));
-    }
+    if (!read && got.Value()->look.CannotTell()) return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
     if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
@@ -202,13 +223,22 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     }
     e = n;
     image.Blocks[static_cast<size_t>(index)] = item.block;
-    return WriteBack(image, path, "Failed to save current icon to designated file.", written);
+    return WriteBack(image, path, "Failed to save current icon to designated file.", written,
+                     got.Value()->replaceable);
 }
 
-RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
-                                const pix::FileFingerprint* listed, pix::Bytes* written) {
-    IconFileImage image;
-    auto read = ReadIconDirectory(path, image);
+namespace {
+
+// The item inserted into the items of `path`, written to `destination`
+// (the same file, or a copy under a new name).
+RewriteResult InsertEntry(const std::string& path, const std::string& destination, int32_t position,
+                          const NewItem& item, const pix::FileFingerprint* listed, pix::Bytes* written,
+                          IconFileImage* grown) {
+    const pix::Known<std::shared_ptr<ReadForRewrite>> got = ReadWithin(path);
+    if (!got.IsKnown()) return DidNotAnswer(path);
+    IconFileImage& image = got.Value()->image;
+    const pix::Result<int32_t>& read = got.Value()->read;
+    if (!read && got.Value()->look.CannotTell()) return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
     if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
@@ -222,7 +252,26 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
     e.wPlanes = 1;
     image.Entries.insert(image.Entries.begin() + position, e);
     image.Blocks.insert(image.Blocks.begin() + position, item.block);
-    return WriteBack(image, path, "Failed to save current icon - writing", written);
+    const bool inPlace = destination == path;
+    RewriteResult done =
+        WriteBack(image, destination,
+                  inPlace ? "Failed to save current icon - writing" : "Failed to save current icon to designated file.",
+                  written, inPlace ? got.Value()->replaceable : pix::Status{}, inPlace);
+    if (done && grown) *grown = std::move(image);
+    return done;
+}
+
+}  // namespace
+
+RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
+                                const pix::FileFingerprint* listed, pix::Bytes* written, IconFileImage* grown) {
+    return InsertEntry(path, path, position, item, listed, written, grown);
+}
+
+RewriteResult InsertEntryIntoCopy(const std::string& path, const std::string& copy, int32_t position,
+                                  const NewItem& item, const pix::FileFingerprint& listed, pix::Bytes* written,
+                                  IconFileImage* grown) {
+    return InsertEntry(path, copy, position, item, &listed, written, grown);
 }
 
 RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, int16_t hotX, int16_t hotY) {
@@ -234,8 +283,12 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
         return Fail(pix::FileRefusal(path, what, why), why);
     };
     const char* const noCursor = "Destination file does not contain any valid icon.  Cannot proceed.";
-    IconFileImage image;
-    if (auto read = ReadIconDirectory(path, image); !read) return refused(noCursor, read.reason());
+    const pix::Known<std::shared_ptr<ReadForRewrite>> got = ReadWithin(path);
+    if (!got.IsKnown()) return DidNotAnswer(path);
+    IconFileImage& image = got.Value()->image;
+    if (!got.Value()->read && got.Value()->look.CannotTell())
+        return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
+    if (const auto& read = got.Value()->read; !read) return refused(noCursor, read.reason());
     if (image.IconDir.idType != 2) return refused(noCursor, "it is an icon file, not a cursor file");
     bool usable = false;
     for (const auto& block : image.Blocks) usable = usable || HasBitmapHeader(block);
@@ -249,7 +302,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     e.wBitCount = hotY;
     image.Entries.push_back(e);
     image.Blocks.push_back(item.block);
-    return WriteBack(image, path, "Failed to save to " + pix::ShownPath(path), nullptr);
+    return WriteBack(image, path, "Failed to save to " + pix::ShownPath(path), nullptr, got.Value()->replaceable);
 }
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,

@@ -68,6 +68,11 @@ struct RewriteError : pix::BoxError {
     bool readOnly = false;       // the file may not be written (marked read-only, or not the user's to write)
 };
 
+// The file is read, and written, on threads of their own within the
+// limit of platform/answer_within.h (only the writer's replace question is
+// asked on the caller's thread): a file that does not answer in time is
+// said to be so and nothing is written.
+//
 // Both rewrites take `listed`, the file as the user was shown it when the
 // entry or position was chosen (the print of its listing, ico::ListingPrint:
 // its length, header, directory and items): a file that holds others by now is
@@ -87,11 +92,14 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
 // icon file: wPlanes 1, bReserved 0. The file's new bytes go to `written`
 // when given.
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
-                                const pix::FileFingerprint* listed = nullptr, pix::Bytes* written = nullptr);
-
-// Whether `path` still holds the items it was listed with (its listing's
-// print); when it does not, the refusal every rewrite of a listed file gives.
-RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed);
+                                const pix::FileFingerprint* listed = nullptr, pix::Bytes* written = nullptr,
+                                IconFileImage* grown = nullptr);
+// The same insertion into the items of `path` (as `listed`), written as a
+// new file `copy` (asked about like any file written over); `path` stays as
+// it was. The file as written goes to `written` and `grown` when given.
+RewriteResult InsertEntryIntoCopy(const std::string& path, const std::string& copy, int32_t position,
+                                  const NewItem& item, const pix::FileFingerprint& listed, pix::Bytes* written = nullptr,
+                                  IconFileImage* grown = nullptr);
 
 // Appends the item as the last entry of a cursor file (idType 2 only) with
 // the hot spot in wPlanes and wBitCount. Refused: a file that is not a

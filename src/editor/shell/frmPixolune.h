@@ -798,8 +798,6 @@ public:
     // valid file of that kind or cannot be read.
     int32_t doLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                         bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
-    // "width/height/colours/bpp" of entry `index` of an icon file, "0/0/0/0" when it cannot be had.
-    std::string GetIconEntryInfo(const std::string& path, int32_t index);
 
 private:
     pix::forms::ControlArray<pix::forms::Menu> mnuFileExportSub;

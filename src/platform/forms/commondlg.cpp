@@ -3,20 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCompleter>
-#include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintEngine>
@@ -24,18 +15,14 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStyledItemDelegate>
-#include <QTreeView>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
 #include <fnmatch.h>
-#include <sys/stat.h>
 
-#include "platform/file_calls.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/open_dialog.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/answer_within.h"
 #include "platform/msgbox.h"
@@ -237,285 +224,35 @@ InputBoxAnswer QtInputBox(const InputBoxRequest& r) {
     return {ok, FromQ(t)};
 }
 
-// The file list's icons and type names from the file's name alone. Qt's own
-// provider reads the first bytes of a file whose name says nothing, and a
-// read of /proc/kmsg, a pipe, a device or a file on a stalled mount does not
-// return: the dialog (the type column is filled on the main thread) or its
-// closing (which waits for the thread that fetches icons) would hang. The
-// provider is shared by every file dialog and lives as long as the program.
-class NameOnlyIconProvider : public QFileIconProvider {
-public:
-    using QFileIconProvider::icon;
-    QIcon icon(const QFileInfo& info) const override {
-        // A folder's icon needs no read; anything else goes by its name.
-        if (info.isDir()) return QFileIconProvider::icon(info);
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-        QIcon themed = QIcon::fromTheme(mime.iconName());
-        if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
-        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
-    }
-    QString type(const QFileInfo& info) const override {
-        if (!info.isFile()) return QFileIconProvider::type(info);  // folders, drives, links, pipes: no read
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-        return mime.comment().isEmpty() ? mime.name() : mime.comment();
-    }
-};
-
-QAbstractFileIconProvider* SharedIconProvider() {
-    static NameOnlyIconProvider* provider = new NameOnlyIconProvider;
-    return provider;
+// Every file dialog is the program's own (forms::FileDialog): each look it
+// makes at the file system runs off the window's thread, and it reads no
+// settings of Qt's own. The caller asks about replacing a file itself.
+forms::FileDialog::Setup SetupOf(const FileDialogRequest& r) {
+    forms::FileDialog::Setup s;
+    s.mode = r.save ? forms::FileDialog::Mode::Save : forms::FileDialog::Mode::Open;
+    s.folder = r.initialDir;
+    s.name = r.fileName;
+    s.filters = r.filters;
+    s.filterIndex = r.filterIndex;
+    s.fileMustExist = !r.save && r.fileMustExist;
+    s.multiSelect = !r.save && r.multiSelect;
+    s.places = r.places;
+    return s;
 }
 
-// The names of a file dialog's list as every window shows a name: blanks
-// ending a name marked (so "x.ico " and "x.ico" are two lines that differ),
-// control characters as their pictures. Only what is drawn changes: the
-// name the dialog answers is the one on disk.
-class MarkedNames : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    // Every text of the list (the other columns end in no blank), marked
-    // as it stands: the base class would turn a line break into a blank.
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        if (value.userType() == QMetaType::QString) return ToQ(MarkedName(FromQ(value.toString())));
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-};
-
-// The room a window has on its screen: the screen's free area less the
-// frame a window manager puts around it (a title bar and thin borders).
-QSize RoomOnScreen(const QWidget& w) {
-    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int title = QFontMetrics(bold).height() + 16;
-    return {free.width() - 2 * 8, free.height() - title - 8};
-}
-
-// Sizes a dialog (width x height, each at least its minimum) so that it
-// fits its screen with its frame; the file list gives way and scrolls.
-void ResizeWithinScreen(QWidget& dlg, int width, int height) {
-    const QSize room = RoomOnScreen(dlg);
-    dlg.resize(std::max(std::min(width, room.width()), dlg.minimumSizeHint().width()),
-               std::max(std::min(height, room.height()), dlg.minimumSizeHint().height()));
-}
-
-// Escape while the file-name box's list of completions is up closes the
-// list, as it does anywhere, when the list completes what was typed. But a
-// folder entered by its path and Return leaves the list up, now listing the
-// folder's entries unasked, and it took the Escape meant for the dialog:
-// then (the box empty, or the folder changed since the last typing) Escape
-// closes the list and the dialog together. The list is a popup that Qt may
-// make again, so the application's key presses are watched while the
-// dialog is up.
-class EscapeThroughUnaskedCompletion : public QObject {
-public:
-    explicit EscapeThroughUnaskedCompletion(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
-        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            connect(edit, &QLineEdit::textEdited, this, [this] { typedIn_ = dialog_.directory().absolutePath(); });
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
-        QWidget* popup = QApplication::activePopupWidget();
-        auto* edit = dialog_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!popup || watched != popup || !edit || !edit->completer() || edit->completer()->popup() != popup ||
-            QApplication::activeModalWidget() != &dialog_)
-            return false;
-        if (!edit->text().isEmpty() && dialog_.directory().absolutePath() == typedIn_) return false;
-        popup->hide();
-        dialog_.reject();
-        return true;
-    }
-
-private:
-    QFileDialog& dialog_;
-    QString typedIn_;  // the folder shown when the box was last typed in
-};
-
-// A name typed into a file dialog's name box is looked at by Qt on the
-// window's thread as it is typed (what it completes, whether it is a folder
-// or a file), and a file system that does not answer would hold the window
-// there. Each key that changes the box is first tried on a hidden copy of
-// it; the path it would then name is looked at within the limit, and a key
-// that would name a path that does not answer is not taken: the box says
-// so, and the name stays as it was.
-class TypedPathsWithin : public QObject {
-public:
-    explicit TypedPathsWithin(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
-        edit_ = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!edit_) return;
-        trial_ = new QLineEdit(&dialog);
-        trial_->hide();
-        edit_->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched != edit_ || e->type() != QEvent::KeyPress) return false;
-        // The text the key would leave in the box.
-        trial_->setText(edit_->text());
-        trial_->setCursorPosition(edit_->cursorPosition());
-        if (edit_->hasSelectedText()) trial_->setSelection(edit_->selectionStart(), edit_->selectionLength());
-        const auto* key = static_cast<QKeyEvent*>(e);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                       static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(trial_, &copy);
-        const QString next = trial_->text();
-        if (next == edit_->text() || next.isEmpty()) return false;
-        const std::string typed = FromQ(next);
-        const std::string path = typed[0] == '/' ? typed : FromQ(dialog_.directory().absolutePath()) + "/" + typed;
-        // The folder it names, then the name itself.
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-        const Known<bool> look = AnswerWithin<bool>({"typed " + path, [folder, path] {
-            struct stat st {};
-            (void)pix::sys::stat(folder.c_str(), &st);
-            return pix::sys::stat(path.c_str(), &st) == 0;
-        }});
-        if (look.IsKnown()) return false;
-        // Which did not answer: the folder, or the name in it (a folder
-        // there, as its listing tells, is most often one where another file
-        // system is mounted).
-        const Known<FolderListing> listing = ListFolderWithin(folder, 100000, std::chrono::milliseconds(200));
-        if (!listing.IsKnown()) {
-            MsgBox(FolderDidNotAnswer(folder), vbExclamation);
-            return true;
-        }
-        const std::string name = path.substr(slash + 1);
-        const bool isFolder = name.empty() || std::any_of(listing.Value().entries.begin(), listing.Value().entries.end(),
-                                                          [&](const FolderEntry& e) {
-                                                              return e.name == name && e.kind == FolderEntry::Kind::Folder;
-                                                          });
-        MsgBox(name.empty() ? FolderDidNotAnswer(folder) : isFolder ? FolderDidNotAnswer(path) : FileDidNotAnswer(path),
-               vbExclamation);
-        return true;
-    }
-
-private:
-    QFileDialog& dialog_;
-    QLineEdit* edit_ = nullptr;
-    QLineEdit* trial_ = nullptr;
-};
-
-// Qt's file dialog reads folders on a thread of its own (that of its
-// file-system model), which a file system that does not answer holds: a
-// folder shown or completed in the dialog that holds a mount point whose
-// file system does not answer keeps that thread waiting. Destroying the
-// dialog waits for that thread, so a dialog that has closed is put away
-// hidden instead, without its owner and its callers' handlers, and is
-// destroyed once that thread has read one more folder (a small one of the
-// kernel's, which always answers): one whose thread stays held is never
-// destroyed, and no window waits for it.
-class PutAwayWhenDone {
-public:
-    explicit PutAwayWhenDone(QFileDialog& dialog) : dialog_(dialog) {}
-    ~PutAwayWhenDone() {
-        QFileDialog* dialog = &dialog_;
-        dialog->hide();
-        dialog->disconnect();
-        dialog->setParent(nullptr, dialog->windowFlags());
-        auto* files = dialog->findChild<QFileSystemModel*>();
-        QString probe = QStringLiteral("/proc/sys/fs/inotify");
-        if (!files || !QFileInfo(probe).isDir()) {
-            delete dialog;
-            return;
-        }
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [dialog, probe](const QString& path) {
-            if (path == probe) dialog->deleteLater();
-        });
-        files->setRootPath(probe);
-    }
-    PutAwayWhenDone(const PutAwayWhenDone&) = delete;
-    PutAwayWhenDone& operator=(const PutAwayWhenDone&) = delete;
-
-private:
-    QFileDialog& dialog_;
-};
-
-// Every file dialog is Qt's own (a platform dialog would sniff files in its
-// own way) with the name-only icons, and shows whole texts in its list:
-// each column of the detail view is as wide as its longest entry or its
-// title (the folder is read in the background, so the widths follow the
-// rows as they come), where Qt's first widths cut sizes, types and dates.
-void SetUpQtFileDialog(QFileDialog& dlg) {
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setIconProvider(SharedIconProvider());
-    new EscapeThroughUnaskedCompletion(dlg);
-    new TypedPathsWithin(dlg);
-    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
-        tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        tree->setItemDelegate(new MarkedNames(tree));
-    }
-    if (auto* list = dlg.findChild<QListView*>("listView")) list->setItemDelegate(new MarkedNames(list));
-    // The places beside the list ("Computer", the home folder) whole.
-    if (auto* places = dlg.findChild<QListView*>("sidebar"))
-        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
-    // Wide enough to show the four columns of a long name side by side
-    // (within the screen); a longer one scrolls.
-    ResizeWithinScreen(dlg, std::max(dlg.sizeHint().width(), 800), dlg.sizeHint().height());
-}
-
-// Sets up a file dialog from a request; answers the filter names in order.
-QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
-    SetUpQtFileDialog(dlg);
-    dlg.setProxyModel(new forms::SizesOfFilesOnly(&dlg));
-    dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.save ? QFileDialog::AnyFile
-                           : (r.multiSelect ? QFileDialog::ExistingFiles
-                                            : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
-    // The caller asks about replacing a file itself.
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    // The file-type box shows each filter's description as the caller wrote
-    // it ("Icon files (*.ico)"); the patterns Qt matches with (written so
-    // that case does not matter) stay behind it.
-    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
-    QStringList names;
-    for (auto& [desc, pats] : r.filters) {
-        QString qp = ToQ(pats);
-        QStringList list = qp.split(';', Qt::SkipEmptyParts);
-        for (QString& p : list) p = ToQ(CaseInsensitivePattern(FromQ(p.trimmed())));
-        names << ToQ(desc) + " (" + list.join(' ') + ")";
-    }
-    if (!names.isEmpty()) {
-        dlg.setNameFilters(names);
-        int i = r.filterIndex - 1;
-        if (i >= 0 && i < names.size()) dlg.selectNameFilter(names[i]);
-    }
-    if (!r.fileName.empty()) dlg.selectFile(ToQ(r.fileName));
-    return names;
-}
-
-// The answer of an accepted dialog: a file listed by its bytes (`bytes`),
-// else the dialog's own choice.
-FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names, const std::string& bytes = "") {
+FileDialogAnswer AnswerOf(const forms::FileDialog& dlg) {
     FileDialogAnswer a;
-    if (bytes.empty() && dlg.selectedFiles().isEmpty()) return a;
+    if (dlg.ChosenPath().empty()) return a;
     a.ok = true;
-    a.path = bytes.empty() ? FromQ(dlg.selectedFiles().front()) : bytes;
-    a.filterIndex = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
-    if (a.filterIndex < 1) a.filterIndex = 1;
+    a.path = dlg.ChosenPath();
+    a.filterIndex = dlg.ChosenFilter();
     return a;
 }
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
-    if (r.save) {
-        QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
-        const PutAwayWhenDone away(dlg);
-        QStringList names = SetUpFileDialog(dlg, r);
-        if (dlg.exec() != QDialog::Accepted) return {};
-        return AnswerOf(dlg, names);
-    }
-    // An open dialog lists every file, whatever bytes its name holds.
-    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
-    const PutAwayWhenDone away(dlg);
-    QStringList names = SetUpFileDialog(dlg, r);
-    dlg.ListNamesOfAnyBytes();
+    forms::FileDialog dlg(DialogOwner(), ToQ(r.title), SetupOf(r));
     if (dlg.exec() != QDialog::Accepted) return {};
-    return AnswerOf(dlg, names, dlg.ChosenBytes());
+    return AnswerOf(dlg);
 }
 
 ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
@@ -615,15 +352,13 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 }
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
-    QFileDialog& dlg = *new QFileDialog(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
-    const PutAwayWhenDone away(dlg);
-    SetUpQtFileDialog(dlg);
-    dlg.setFileMode(QFileDialog::Directory);
-    dlg.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    const QString d = dlg.selectedFiles().front();
-    if (d.isEmpty()) return {};
-    return {true, FromQ(d)};
+    forms::FileDialog::Setup s;
+    s.mode = forms::FileDialog::Mode::Folder;
+    s.folder = r.initialPath;
+    s.places = r.places;
+    forms::FileDialog dlg(DialogOwner(), ToQ(r.title.empty() ? std::string("Choose a folder") : r.title), s);
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().empty()) return {};
+    return {true, dlg.ChosenPath()};
 }
 
 }  // namespace
@@ -660,45 +395,30 @@ bool QtFileDialogInstalled() {
 FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, const FileDialogPanel& panel) {
     FileDialogRequest r = request;
     r.save = false;
-    // Qt's own dialog (SetUpFileDialog): the platform's native one has no
-    // room for a panel.
-    forms::OpenFileDialog& dlg = *new forms::OpenFileDialog(nullptr, ToQ(r.title), ToQ(r.initialDir));
-    const PutAwayWhenDone away(dlg);
-    QStringList names = SetUpFileDialog(dlg, r);
-    dlg.ListNamesOfAnyBytes();
-
-    // The panel goes into the dialog's grid at the right of the file list.
+    // The panel sits at the right of the file list: it is never the
+    // dialog's owner (nor what holds the owner).
     QWidget* widget = panel.form ? panel.form->widget() : nullptr;
-    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
-    if (widget && grid) {
+    QWidget* owner = DialogOwner();
+    if (widget && owner && (owner == widget || widget->isAncestorOf(owner))) owner = nullptr;
+    forms::FileDialog dlg(owner, ToQ(r.title), SetupOf(r));
+    if (widget) {
         const QSize size = widget->size();
-        grid->addWidget(widget, 0, grid->columnCount(), grid->rowCount(), 1);
+        dlg.AddPanel(widget);
         widget->setFixedSize(size);
-        widget->show();
-        ResizeWithinScreen(dlg, dlg.sizeHint().width() + size.width() + 42,
-                           std::max(dlg.sizeHint().height(), size.height()) + 20);
     }
-    QObject::connect(&dlg, &QFileDialog::currentChanged, [&panel, &dlg](const QString& path) {
-        if (panel.selectionChanged)
-            forms::RunHandler("OnSelectionChange", [&] { panel.selectionChanged(dlg.CurrentPathBytes(path)); });
-    });
-    auto cleared = [&dlg, &panel](const QString&) {
-        // A folder or a file type: the file-name box is emptied.
-        if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit")) edit->clear();
+    dlg.currentChanged = [&panel](const std::string& path) {
+        if (panel.selectionChanged) forms::RunHandler("OnSelectionChange", [&] { panel.selectionChanged(path); });
+    };
+    dlg.folderOrTypeChanged = [&panel] {
         if (panel.folderOrTypeChanged) forms::RunHandler("OnFolderOrTypeChange", panel.folderOrTypeChanged);
     };
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, cleared);
-    QObject::connect(&dlg, &QFileDialog::filterSelected, cleared);
-
     const bool accepted = dlg.exec() == QDialog::Accepted;
-    if (widget && grid) {
-        // The panel belongs to its form, not to the dialog.
-        grid->removeWidget(widget);
-        widget->hide();
-        widget->setParent(nullptr);
-    }
+    dlg.currentChanged = nullptr;
+    dlg.folderOrTypeChanged = nullptr;
+    // The panel belongs to its form, not to the dialog.
+    if (widget) dlg.RemovePanel(widget);
     if (!accepted) return {};
-    return AnswerOf(dlg, names, dlg.ChosenBytes());
+    return AnswerOf(dlg);
 }
 
 void InstallQtDialogs() {

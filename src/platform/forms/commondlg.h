@@ -31,6 +31,9 @@ struct FileDialogRequest {
     int filterIndex = 1;  // 1-based
     bool fileMustExist = false;
     bool multiSelect = false;
+    // Folders the program remembers, offered beside the home folder and
+    // "/" (nothing is looked at until one is chosen).
+    std::vector<std::string> places;
 };
 struct FileDialogAnswer {
     bool ok = false;
@@ -77,6 +80,8 @@ struct PrinterDialogAnswer {
 struct FolderDialogRequest {
     std::string title;
     std::string initialPath;
+    // As FileDialogRequest::places.
+    std::vector<std::string> places;
 };
 struct FolderDialogAnswer {
     bool ok = false;

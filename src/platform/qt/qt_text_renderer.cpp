@@ -88,6 +88,12 @@ bool CountTextWork(int64_t units) {
     return pix::CountLoadWork(pix::LoadPhase::Text, units);
 }
 
+// The work of measuring or laying out a character of `f`: its em, widened
+// by its stretch, says whether its glyphs stay in the font caches.
+int64_t LayoutWork(const QFont& f) {
+    return win::GlyphLayoutWork(int64_t{std::max(f.pixelSize(), 1)} * std::max(f.stretch(), 100) / 100);
+}
+
 // Counts `units` for each character of `text`.
 bool CountText(const QString& text, int64_t units) { return CountTextWork(static_cast<int64_t>(text.size()) * units); }
 
@@ -143,7 +149,7 @@ bool DrawOutlineGlyphs(QPainter& p, const QFont& f, const QString& text, QPointF
     const QPointF at(origin.x(), origin.y() - line.ascent());
     const int64_t size = f.pixelSize();
     const bool apart = smooth && !f.underline() && !f.strikeOut() && !f.overline();
-    if (!CountText(text, win::work::kGlyph) || (!apart && !CountTextWork(win::work::kGlyphPath))) return false;
+    if (!CountText(text, LayoutWork(f)) || (!apart && !CountTextWork(win::work::kGlyphPath))) return false;
     const QTransform turn = turned ? p.transform() * QTransform::fromTranslate(-p.transform().dx(), -p.transform().dy())
                                    : QTransform();
     int64_t together = 0, meeting = 0;
@@ -184,14 +190,17 @@ win::SIZE QtTextRenderer::measure(const win::LOGFONT& font, const std::string& u
     const QFont f = MakeFont(font);
     QFontMetrics fm(f);
     const QString text = ToQString(utf8);
+    // Each character's glyph is looked up, and loaded again when the caches
+    // do not keep glyphs of its size.
+    const int64_t each = LayoutWork(f);
     if (text.size() <= kLongText) {
-        CountText(text, win::work::kGlyph);
+        CountText(text, each);
         return win::SIZE{fm.horizontalAdvance(text), fm.height()};
     }
     QFontMetricsF fmf(f);
     double width = 0;
     for (const QString& piece : Pieces(text)) {
-        if (!CountText(piece, win::work::kGlyph)) break;
+        if (!CountText(piece, each)) break;
         width += fmf.horizontalAdvance(piece);
     }
     return win::SIZE{static_cast<int>(std::min<double>(std::lround(width), INT32_MAX)), fm.height()};
@@ -255,7 +264,7 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
             double at = 0;
             for (const QString& piece : Pieces(text)) {
                 // Measured, and drawn when it meets the grid.
-                if (!CountText(piece, win::work::kGlyph)) break;
+                if (!CountText(piece, LayoutWork(f))) break;
                 const double advance = fm.horizontalAdvance(piece);
                 if ((turned || (x + at + advance + margin >= 0 && x + at - margin <= width)) && !draw(piece, at))
                     break;

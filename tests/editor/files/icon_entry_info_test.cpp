@@ -11,6 +11,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "iconfile/clsWyICO.h"
+#include "iconfile/ico_parts.h"
 #include "platform/screen.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -19,6 +20,11 @@ using namespace fixtures20;
 namespace ed = pix::editor;
 
 namespace {
+
+// The entry's text from the file's bytes as the readers read them.
+std::string InfoOf(const fs::path& file, int32_t index) {
+    return ed::IconEntryInfoOf(ico::ReadIconFileParts(file.string()).bytes, index);
+}
 
 class IconEntryInfo : public ScratchTest {
 protected:
@@ -69,7 +75,7 @@ TEST_F(IconEntryInfo, EachEntryOfRealIconsAsIcotoolListsIt) {
         {four_, 3, "48/48/-1/32"},    {pngFirst, 0, "256/256/-1/32"}, {pngFirst, 1, "32/32/256/8"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ed::IconEntryInfo(c.file.string(), c.index), c.want) << c.file << " " << c.index;
+        EXPECT_EQ(InfoOf(c.file, c.index), c.want) << c.file << " " << c.index;
         EXPECT_EQ(c.want, Listed(c.file, static_cast<size_t>(c.index) + 1)) << c.file << " " << c.index;
     }
 }
@@ -96,7 +102,7 @@ TEST_F(IconEntryInfo, TheEntryAskedForIsTheOneChecked) {
         {h65, 2, "32/32/256/8"},    {h67, 2, "32/34/256/8"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ed::IconEntryInfo(c.file.string(), c.index), c.want) << c.file << " " << c.index;
+        EXPECT_EQ(InfoOf(c.file, c.index), c.want) << c.file << " " << c.index;
 }
 
 TEST_F(IconEntryInfo, TheWindowDrawsTheFirstItemForADialog) {
@@ -107,7 +113,6 @@ TEST_F(IconEntryInfo, TheWindowDrawsTheFirstItemForADialog) {
     ASSERT_TRUE(IcoCreate(a32, "-b 32 " + Q(dir_ / "a32.png")));
     const fs::path cursor = dir_ / "two.cur";
     ASSERT_TRUE(IcoCreate(cursor, TwoCursorArgs(dir_)));
-    EXPECT_EQ(w.GetIconEntryInfo(four_.string(), 2), "32/32/256/8");
     struct Case {
         fs::path file;
         int16_t type;

@@ -14,7 +14,6 @@
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
-using pix::editor::DecodeCursorFile;
 using edtest::DecodeMultiItemEntry;
 using pix::editor::DecodePlannedIcon;
 using pix::editor::IconOpenPlan;
@@ -144,7 +143,7 @@ TEST_F(IconOpen, CursorLoaderTakesTheHotSpotFromTheEntry) {
     const fs::path f = dir_ / "h.cur";
     ASSERT_TRUE(IcoCreate(f, "--cursor -X 7 -Y 9 " + Q(a32)));
     LoadedIcon out;
-    ASSERT_TRUE(DecodeCursorFile(f.string(), true, out).ok());
+    ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(f.string(), false, false, 2), out).ok());
     EXPECT_EQ(out.record.HotspotX, 7);
     EXPECT_EQ(out.record.HotspotY, 9);
     EXPECT_EQ(out.record.BitCount, 32);
@@ -153,11 +152,14 @@ TEST_F(IconOpen, CursorLoaderTakesTheHotSpotFromTheEntry) {
     ASSERT_TRUE(IcoExtract(f, 1, dir_ / "h.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "h.png", ref));
     EXPECT_EQ(CountMismatches(ref, out.image, out.mask, &out.alpha), 0);
-    // An icon is not a cursor.
-    const fs::path i = dir_ / "i.ico";
-    ASSERT_TRUE(IcoCreate(i, Q(n48)));
-    LoadedIcon none;
-    EXPECT_FALSE(DecodeCursorFile(i.string(), true, none).ok());
+    // A 48 x 48 cursor too.
+    const fs::path c48 = dir_ / "c48.cur";
+    ASSERT_TRUE(IcoCreate(c48, "--cursor -X 40 -Y 2 " + Q(n48)));
+    LoadedIcon big;
+    ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(c48.string(), false, false, 2), big).ok());
+    EXPECT_EQ(big.record.Width, 48);
+    EXPECT_EQ(big.record.HotspotX, 40);
+    EXPECT_EQ(big.record.HotspotY, 2);
 }
 
 // An icon with a great deal after its item, or before it: the open reads

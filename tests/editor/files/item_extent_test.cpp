@@ -16,6 +16,8 @@
 #include "iconfile/ico_parts.h"
 #include "iconfile/ico_reader.h"
 #include "multiitem/frmWyIconMulti_file.h"
+#include "multiitem/item_lists.h"
+#include "multi_item_entry.h"
 #include "platform/fileio.h"
 #include "support/debian_samples.h"
 #include "support/ico_fixtures.h"
@@ -282,6 +284,68 @@ TEST_F(ItemExtent, CursorGroupsWhoseSizeFieldsReachIntoTheNextItemAreRead) {
     }
     EXPECT_EQ(files, 37);
     EXPECT_EQ(reaching, 25);
+}
+
+// The same cursor groups, whose entries also give each item half its
+// height (a 64 x 64 picture is "64 x 32"): the question about the size
+// field names the bytes the item is drawn from, the lists show each item's
+// own size, and an item taken from the manager is read as File > Open reads
+// it alone (a 32 x 32 one loads at 32 x 32; a 64 x 64 one is refused for
+// its true size).
+TEST_F(ItemExtent, CursorGroupsAreListedAskedAboutAndLoadedAtTheirOwnSizes) {
+    if (!icotest::HaveTool("wrestool")) GTEST_SKIP() << "wrestool missing";
+    std::string skipped;
+    const std::string user32 = debsamples::FindOrNote(debsamples::kWineUser32, skipped);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    const fs::path groups = dir_ / "groups";
+    fs::create_directories(groups);
+    fs::create_directories(dir_ / "tmp");
+    ASSERT_EQ(Shell("wrestool -x -t 12 -o " + Q(groups) + "/ " + Q(user32) + " 2>/dev/null"), 0);
+    // The standard arrow (6 items) and a one-item group.
+    for (const char* name : {"user32.dll_12_32512_0.cur", "user32.dll_12_32652_0.cur"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = groups / name;
+        const pix::Bytes bytes = testtools::ReadBytes(path.string());
+        ASSERT_FALSE(bytes.empty());
+        const MultiItemFile::Listing listing = MultiItemFile::ReadListing(path.string());
+        ASSERT_TRUE(listing.ok) << listing.error;
+        const std::vector<ICONDIRENTRY>& entries = listing.read.entries;
+        // What the decoder draws of each item, and from how many bytes.
+        const ico::OpenResult opened = ico::OpenIconImage(bytes, {});
+        ASSERT_TRUE(opened.ok) << opened.why;
+        ASSERT_EQ(opened.images.size(), entries.size());
+        const ICONDIRENTRY& first = entries[0];
+        const uint64_t from = static_cast<uint32_t>(first.dwImageOffset);
+        const int64_t drawn =
+            static_cast<int64_t>(ico::ItemDataEnd(first, bytes.data() + from, bytes.size() - from, bytes.size()) - from);
+        ASSERT_TRUE(listing.discrepancy);
+        EXPECT_EQ(listing.discrepancy->index, 0);
+        EXPECT_EQ(listing.discrepancy->expected, drawn);
+        EXPECT_EQ(listing.discrepancy->coded, drawn + 4);
+        const pix::multiitem::PickLists lists = pix::multiitem::BuildPickLists(entries, listing.read.items, 1);
+        ASSERT_TRUE(lists.valid);
+        ASSERT_EQ(lists.editable.size(), entries.size());
+        for (const pix::multiitem::ItemLine& line : lists.editable) {
+            const ico::ImageRecord& shown = opened.images[static_cast<size_t>(line.item)];
+            EXPECT_EQ(entries[static_cast<size_t>(line.item)].bHeight * 2, shown.height);
+            int32_t w = 0, h = 0;
+            pix::multiitem::SizeFromLine(line.text, w, h);
+            EXPECT_EQ(w, shown.width) << line.text;
+            EXPECT_EQ(h, shown.height) << line.text;
+            // Taken from the manager as File > Open takes the item alone.
+            pix::editor::LoadedIcon loaded;
+            const pix::Status load =
+                edtest::DecodeMultiItemEntry(path.string(), line.item, (dir_ / "tmp").string() + "/", loaded);
+            if (shown.width == 32 || shown.width == 48) {
+                ASSERT_TRUE(load.ok()) << line.text << ": " << load.reason();
+                EXPECT_EQ(loaded.record.Width, shown.width);
+                EXPECT_EQ(loaded.record.Height, shown.height);
+                EXPECT_EQ(loaded.record.BitCount, shown.IconBPP);
+            } else {
+                EXPECT_FALSE(load.ok()) << line.text;
+            }
+        }
+    }
 }
 
 // A 32-bit icon whose file ends where its mask would start (its size field

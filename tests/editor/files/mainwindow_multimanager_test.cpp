@@ -415,6 +415,51 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
     EXPECT_TRUE(exit.done());
 }
 
+// Load when the file the items were listed from is gone or is a folder by
+// now: the box names the file first, then the item and why; nothing is
+// loaded and the manager stays open.
+TEST_F(ManagerInProgram, LoadNamesTheFileWhenItsSourceIsGone) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    const ContainerRecord before = w.Workspace().Record(0);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* why;
+    } cases[] = {
+        {"deleted", [](const fs::path& p) { fs::remove(p); }, "The file is gone."},
+        {"a folder now",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         "It is a folder now, not a file."},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / ("gone" + std::to_string(k++) + ".ico");
+        fs::copy_file(dir_ / "four.ico", file);
+        OpenInManager(w, file, [&](frmWyIconMulti& m) {
+            FormDriver md(m, false);
+            ASSERT_EQ(m.lisIcons[0].ListCount(), 3);
+            m.lisIcons[0].SetListIndex(1);
+            c.change(file);
+            pix::MsgBoxScript boxes({{"Failed to load selected item", vbOK}});
+            md.Click("cmdLoad(1)");
+            ASSERT_TRUE(boxes.done());
+            EXPECT_EQ(boxes.shown()[0].prompt,
+                      file.string() + "\r\n\r\nFailed to load selected item (item " +
+                          std::to_string(m.lisIcons[0].ItemData(1) + 1) + ").\r\n" + c.why);
+            EXPECT_TRUE(m.IsLoaded());
+            md.Click("cmdClose(0)");
+        });
+        EXPECT_EQ(w.Workspace().Record(0).FileSpec, before.FileSpec);
+        EXPECT_EQ(w.Workspace().Record(0).Width, before.Width);
+    }
+    w.Unload();
+}
+
 // Add writes only entries the reader takes without a question: one whose
 // colour count or width disagrees with its picture is refused with the
 // figure the reader would expect, and the file keeps every byte.

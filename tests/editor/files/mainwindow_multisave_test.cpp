@@ -331,8 +331,9 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         });
     };
 
-    // A copy that cannot be made (its folder is missing): the box, with the
-    // writer's reason on the line after, and nothing written anywhere.
+    // A copy that cannot be made (its folder is missing): the box names the
+    // copy, with the writer's reason on the line after, and nothing is
+    // written anywhere.
     const fs::path nowhere = dir_ / "missing" / "copy.ico";
     pick(2);
     {
@@ -344,7 +345,8 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 2u);
         const std::string& prompt = boxes.shown()[1].prompt;
-        const std::string head = "Failed to save current icon to designated file.\r\n";
+        const std::string head =
+            pix::ShownPath(nowhere.string()) + "\r\n\r\nFailed to save current icon to designated file.\r\n";
         ASSERT_EQ(prompt.rfind(head, 0), 0u) << prompt;
         EXPECT_NE(prompt.find("No such file or directory"), std::string::npos) << prompt;
     }

@@ -90,7 +90,7 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
     metafile_builders::WmfBuilder pies;
     for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
     const std::string tooLong = "Failed to retrieve incoming image.\r\nThe metafile takes too long to draw; its records "
-                                "ask for more drawing work than the 134 million units (about 134 to 402 ms on one core) a "
+                                "ask for more drawing work than the 134 million units (a pixel filled counts 2) a "
                                 "metafile of its size may take.";
     struct Case {
         std::string file, message;

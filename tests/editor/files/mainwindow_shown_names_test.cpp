@@ -4,7 +4,7 @@
 // whose names end in a blank or hold a line break; what it shows must hold
 // the name marked ("x.ico␣", "two↵lines.ico").
 #include <QApplication>
-#include <QFileDialog>
+#include "platform/forms/file_dialog.h"
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
@@ -295,7 +295,7 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
              QTimer poll;
              poll.setInterval(20);
              QObject::connect(&poll, &QTimer::timeout, [&] {
-                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                 auto* dialog = qobject_cast<pix::forms::FileDialog*>(QApplication::activeModalWidget());
                  auto* tree = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
                  // The folder is read in the background.
                  if (!tree || tree->model()->rowCount(tree->rootIndex()) < 1) return;

@@ -43,8 +43,7 @@ inline pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, 
     if (const pix::Status written = WriteMultiItemTemp(path, index, tempFolder, temp); !written.ok())
         return written;
     const bool cursor = temp.size() > 4 && temp.substr(temp.size() - 4) == ".cur";
-    const pix::Status st =
-        cursor ? ed::DecodeCursorFile(temp, false, out) : ed::DecodePlannedIcon(ed::PlanIconOpen(temp, false, false, 1), out);
+    const pix::Status st = ed::DecodePlannedIcon(ed::PlanIconOpen(temp, false, false, cursor ? 2 : 1), out);
     ::unlink(temp.c_str());
     if (!st.ok()) return st;
     out.record.FileSpec = path;

@@ -7,16 +7,23 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <optional>
+#include <thread>
 
 #include "editor/files/icon_entry_info.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/kept_file.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_parts.h"
 #include "support/bytes_read.h"
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
+#include "support/stuck_folder.h"
+#include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -259,7 +266,7 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     show(4, 64, -1, 32, true, ico_.string());  // no such item: kept
     show(5, 16, 16, 4, false, "/other.ico");
     // Depths come from the entries' headers in the file, as the main window reads them.
-    TieContainersToFile(c, 0, ico_.string(), image, [&](int32_t i) { return IconEntryInfo(ico_.string(), i); });
+    TieContainersToFile(c, 0, ico_.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(ico_.string()).bytes, i); });
     const int want[6] = {0, 1, 4, 3, 0, 0};
     const bool multi[6] = {false, true, true, true, false, false};
     for (int k = 0; k < 6; ++k) {
@@ -275,7 +282,7 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     for (const samefile::Name& n : samefile::NamesOf(file)) {
         show(1, 16, 16, 4, false, n.path);
         c[1].IsMultiItem = false;
-        TieContainersToFile(c, 0, file.string(), image, [&](int32_t i) { return IconEntryInfo(file.string(), i); });
+        TieContainersToFile(c, 0, file.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(file.string()).bytes, i); });
         EXPECT_EQ(c[1].IsMultiItem, n.same) << n.what;
         EXPECT_EQ(c[1].ItemIndex, n.same ? 1 : 0) << n.what;
     }
@@ -299,7 +306,7 @@ TEST_F(MultiRewrite, AContainerFollowsItsOwnItemAmongItemsOfItsKind) {
     ASSERT_TRUE(InsertEntryInFile(twins.string(), 0, item_).ok());
     IconFileImage image;
     ASSERT_TRUE(ReadIconDirectory(twins.string(), image).ok());
-    TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfo(twins.string(), i); });
+    TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfoOf(ico::ReadIconFileParts(twins.string()).bytes, i); });
     EXPECT_EQ(c[1].ItemIndex, 2);
     EXPECT_EQ(c[1].Kept->item, 2);
     EXPECT_TRUE(CheckKeptFile(twins.string(), *c[1].Kept).Holds());
@@ -390,4 +397,80 @@ TEST_F(MultiRewrite, AFullFileTakesNoOtherItemAndSaysTheMost) {
     const auto count = ReadIconDirectory(less, after);
     ASSERT_TRUE(count.ok()) << count.reason();
     EXPECT_EQ(*count, ico::kMaxDirectoryEntries);
+}
+
+// Each rewrite on a folder whose file system stops answering (a network
+// mount whose server went away), before its read or in the middle of its
+// write: it comes back within the limit while the folder still holds,
+// names the file and says nothing was written; when the folder answers
+// later, the file holds what it held and no temporary file is left. The
+// copy of Add To stops the same way, on its copy's folder.
+TEST_F(MultiRewrite, EachRewriteOnAFolderThatStopsComesBackAndWritesNothingLate) {
+    using testsupport::StuckFolder;
+    using Request = StuckFolder::Request;
+    const fs::path cur = dir_ / "two.cur";
+    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 " +
+                                   Q(dir_ / "a48.png")));
+    const std::vector<uint8_t> icon = testtools::ReadBytes(ico_.string()), cursor = testtools::ReadBytes(cur.string());
+    fs::create_directories(dir_ / "remote");
+    StuckFolder folder((dir_ / "remote").string(), {{"multi.ico", icon}, {"two.cur", cursor}});
+    if (!folder.Mounted()) GTEST_SKIP() << folder.Why();
+    folder.Writable();
+    const std::string remoteIcon = folder.PathOf("multi.ico"), remoteCursor = folder.PathOf("two.cur");
+    IconFileImage listed;
+    ASSERT_TRUE(ReadIconDirectory(remoteIcon, listed).ok());
+    IconFileImage local;
+    ASSERT_TRUE(ReadIconDirectory(ico_.string(), local).ok());
+    const struct {
+        const char* name;
+        const char* file;  // in the folder
+        std::function<RewriteResult()> rewrite;
+    } rewrites[] = {
+        {"an item replaced", "multi.ico",
+         [&] { return ReplaceEntryInFile(remoteIcon, 1, item_, &listed.Listing); }},
+        {"an item added", "multi.ico", [&] { return InsertEntryInFile(remoteIcon, 0, item_, &listed.Listing); }},
+        {"an item added into a copy", "copy.ico",
+         [&] { return InsertEntryIntoCopy(ico_.string(), folder.PathOf("copy.ico"), 0, item_, local.Listing); }},
+        {"a cursor added", "two.cur", [&] { return AppendCursorEntry(remoteCursor, item_, 1, 2); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(StuckFolder&)> stop;
+    } stops[] = {
+        {"before its read", [](StuckFolder& f) { f.Hold(); }},
+        {"at the new file beside it", [](StuckFolder& f) { f.HoldFrom(Request::Create); }},
+    };
+    for (const auto& r : rewrites) {
+        for (const auto& s : stops) {
+            SCOPED_TRACE(std::string(r.name) + ", the folder stopping " + s.name);
+            const std::map<std::string, std::optional<std::vector<uint8_t>>> before{
+                {"multi.ico", folder.Bytes("multi.ico")}, {"two.cur", folder.Bytes("two.cur")}};
+            const std::vector<std::string> names = folder.Names();
+            s.stop(folder);
+            const RewriteResult result = r.rewrite();
+            EXPECT_GT(folder.Held(), 0u) << "the answer came while the folder still held";
+            ASSERT_FALSE(result.ok());
+            const std::string& box = result.error().message;
+            EXPECT_NE(box.find(pix::ShownPath(folder.PathOf(r.file))), std::string::npos) << box;
+            EXPECT_NE(box.find("did not answer within a second"), std::string::npos) << box;
+            EXPECT_NE(box.find("Nothing was written."), std::string::npos) << box;
+            folder.Resume();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (folder.Held() > 0 || pix::answers::Keys().IsOpen("write of " + folder.PathOf(r.file)) ||
+                   pix::answers::Keys().IsOpen(folder.PathOf(r.file))) {
+                ASSERT_LT(std::chrono::steady_clock::now(), until) << "the work left behind never came back";
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(folder.Bytes("multi.ico"), before.at("multi.ico"));
+            EXPECT_EQ(folder.Bytes("two.cur"), before.at("two.cur"));
+            EXPECT_EQ(folder.Names(), names) << "a file was made or left";
+        }
+    }
+    // The folder answering, each goes through (from the file as it is then).
+    for (const auto& r : rewrites) {
+        ASSERT_TRUE(ReadIconDirectory(remoteIcon, listed).ok());
+        EXPECT_TRUE(r.rewrite().ok()) << r.name;
+    }
+    folder.Release();
 }

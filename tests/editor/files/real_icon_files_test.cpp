@@ -135,7 +135,7 @@ TEST_F(RealIconFiles, SdlNonSquareCursorIsRefused) {
     // A path ending ".cur" is a cursor whatever the file type says.
     EXPECT_FALSE(PlanIconOpen(cur, true, false, 1).valid);
     LoadedIcon out;
-    EXPECT_FALSE(DecodeCursorFile(cur, false, out).ok());
+    EXPECT_FALSE(DecodePlannedIcon(PlanIconOpen(cur, false, false, 2), out).ok());
 }
 
 // Every bitmap item as the manager's Load decodes it: doublecmd's icon
@@ -318,7 +318,7 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
 TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
     PIX_SAMPLE_OR_SKIP(cur, debsamples::kShutterNormal);
     LoadedIcon icon;
-    ASSERT_TRUE(DecodeCursorFile(cur, false, icon).ok());
+    ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(cur, false, false, 2), icon).ok());
     // The old files are small; the new ones (a 32-bpp 32 x 32 picture) are not.
     const fs::path ico = dir_ / "old.ico", bmp = dir_ / "old.bmp", oldCur = dir_ / "old.cur";
     for (const fs::path& p : {ico, bmp, oldCur}) ASSERT_TRUE(testtools::WriteBytes(p.string(), {1, 2, 3, 4}));

@@ -12,6 +12,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
 #include "editor/model/unsaved_work.h"
+#include "iconfile/basICOaaa.h"
 #include "iconfile/ico_pictures.h"
 #include "platform/fileio.h"
 #include "support/ico_fixtures.h"
@@ -271,8 +272,8 @@ TEST_F(KeptFileTest, EveryByteTheIconIsDrawnFromIsKept) {
 
 // An item is drawn from what its header lays out whatever the fields the
 // decoders do not look at say (a compression, a count of colours used, a
-// size field), and a cursor the cursor loader reads at its entry's size
-// (32 x 32 or 48 x 48) from the rows that size lays out: another program's
+// size field), and a cursor the animated cursor's frame reader reads at its
+// entry's size (32 x 32 or 48 x 48) from the rows that size lays out: another program's
 // rewrite of a byte there is a rewrite of the icon, found by "saved".
 TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
     const std::string path = (dir_ / "fields.ico").string();
@@ -291,7 +292,7 @@ TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
     struct Case {
         const char* name;
         pix::Bytes file;
-        bool cursor;  // read as the cursor loader reads a cursor handed back
+        bool cursor;  // read as the frame reader reads a cursor added to an animation
         size_t at;    // the byte another program writes, from the item's start
     } cases[] = {
         {"bit-field compression, a size field of its header alone",
@@ -314,13 +315,28 @@ TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
          with(cursor32, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 8, static_cast<uint32_t>(-64)), pix::WriteLE32(b.data() + 14, 40); }),
          true, 200},
     };
+    // An icon as File > Open reads it; a cursor as the frame reader does,
+    // its file kept as the open keeps it.
+    const auto decode = [&path](bool cursor, LoadedIcon& out) {
+        if (!cursor) return DecodePlannedIcon(PlanIconOpen(path, false, false, 1), out).ok();
+        out.record.HasIcon = true;
+        out.record.IsCursor = true;
+        out.record.FileSpec = path;
+        out.record.Kept = KeepFileAt(path, 0);
+        for (pix::PictureBox* p : {&out.image, &out.mask}) {
+            p->SetInnerSize(32, 32);  // every cursor of the table is 32 x 32 by its entry
+            p->ClearPicture();
+        }
+        ICONDIR dir;
+        std::vector<ICONDIRENTRY> entries;
+        basICOaaa::ProbeCursorFile(path, dir, entries);
+        return basICOaaa::LoadCursorEntry(path, out.image, out.mask, dir, entries, 0, 1, 0, 0);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(pix::WriteFileAtomic(path, c.file));
         LoadedIcon opened;
-        ASSERT_TRUE((c.cursor ? DecodeCursorFile(path, false, opened)
-                              : DecodePlannedIcon(PlanIconOpen(path, false, false, 1), opened))
-                        .ok());
+        ASSERT_TRUE(decode(c.cursor, opened));
         ContainerRecord& r = opened.record;
         ASSERT_TRUE(r.Kept);
         EXPECT_EQ(CheckKeptFile(path, *r.Kept).now, KeptFileNow::Same);
@@ -331,9 +347,7 @@ TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
         }
         // The decoder draws other pixels from the file now.
         LoadedIcon again;
-        ASSERT_TRUE((c.cursor ? DecodeCursorFile(path, false, again)
-                              : DecodePlannedIcon(PlanIconOpen(path, false, false, 1), again))
-                        .ok());
+        ASSERT_TRUE(decode(c.cursor, again));
         EXPECT_TRUE(ico::ReadPicture(again.image).px != ico::ReadPicture(opened.image).px ||
                     ico::ReadPicture(again.mask).px != ico::ReadPicture(opened.mask).px);
         EXPECT_EQ(ReadKeptFile(path, *r.Kept).now, KeptFileNow::Rewritten);

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
+#include "platform/forms/file_dialog.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -37,6 +37,7 @@
 #include "editor/shell/settings_file.h"
 #include "iconfile/frmWyHeaderDiff.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/answer_within.h"
 #include "platform/paths.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -291,7 +292,7 @@ const Road kRoads[] = {
          QTimer poll;
          poll.setInterval(20);
          QObject::connect(&poll, &QTimer::timeout, [&] {
-             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+             auto* dialog = qobject_cast<pix::forms::FileDialog*>(QApplication::activeModalWidget());
              auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
              if (!edit) return;
              poll.stop();
@@ -308,12 +309,13 @@ const Road kRoads[] = {
              dialog->reject();
          });
          poll.start();
-         // The key that would name the folder is not taken; the rest are.
-         MsgBoxScript boxes({{"Reminder:", vbOK}, {pix::FolderDidNotAnswer(remoteFolder), vbOK}});
+         // Every key is taken: the dialog looks at nothing on the window's
+         // thread while a name is typed.
+         MsgBoxScript boxes({{"Reminder:", vbOK}});
          t.Show(4);
          t.D().Menu("mnuFileSub", 7).Click();
          EXPECT_TRUE(boxes.done());
-         EXPECT_EQ(left, remoteFolder.substr(0, remoteFolder.size() - 1) + "/a.ico");
+         EXPECT_EQ(left, remoteFolder + "/a.ico");
      }},
     {"the folder picker going into that folder",
      [](StuckRoads& t0) {
@@ -467,6 +469,66 @@ TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
         for (const auto& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
         EXPECT_EQ(stuck_->WritesAsked(), 0u);
         stuck_->SetDelay(0ms);
+    }
+}
+
+// The roads that rewrite the file after the manager answered, with the
+// folder stopping at the manager's last question (the user's Yes): the
+// road comes back while the folder still holds, says so of the file, and
+// the window's thread is never held nor asks that folder anything. When
+// the folder answers later, nothing is written there.
+TEST_F(StuckRoads, RewritesAfterTheManagerComeBackWhenTheFolderStops) {
+    const struct {
+        const char* name;
+        int container;
+        const char* question;  // the manager's last question
+        std::function<void(frmWyIconMulti&)> choose;
+        int menu;  // mnuFileSub
+    } roads[] = {
+        {"Replacement", 4, "Replace Item Ref 2",
+         // The icon's own item, proposed by the manager.
+         [](frmWyIconMulti& m) { m.cmdSaveReplace.PerformClick(); },
+         9},
+        {"Add To", 0, "Insert to position ref 2.",
+         [](frmWyIconMulti& m) {
+             m.cboAddToPosition.SetListIndex(1);
+             m.cmdSaveAdd[0].PerformClick();
+         },
+         10},
+    };
+    stuck_->Writable();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        stuck_->Resume();
+        Show(road.container);
+        // Add To asks for the file first; Replacement rewrites the icon's own.
+        pix::test::DialogScript files;
+        if (road.container == 0) files.expect(pix::test::DialogAnswer::FileChosen(remote_));
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) { road.choose(static_cast<frmWyIconMulti&>(f)); });
+        MsgBoxScript boxes({{road.question, vbYes, [this] { stuck_->Hold(); }},
+                            {pix::FileDidNotAnswer(remote_) + " Nothing was written.", vbOK}});
+        {
+            WindowHeartbeat beat([this] { stuck_->Release(); });
+            D().Menu("mnuFileSub", road.menu).Click();
+            beat.Stop();
+            EXPECT_LT(beat.LongestHeld(), kHeldAtMost) << "the window's thread waited that long without its events";
+            EXPECT_FALSE(stuck_->AskedWhileHeld(beat.WindowThread()))
+                << "the window's thread asked the file system that does not answer";
+        }
+        pix::forms::OnNextModalShow(nullptr);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_GT(stuck_->Held(), 0u) << "the road came back while the folder still held";
+        // The folder answers what it held, late: nothing is written.
+        stuck_->Resume();
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (stuck_->Held() > 0 || pix::answers::Keys().IsOpen(remote_) ||
+               pix::answers::Keys().IsOpen("write of " + remote_)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the work left behind never came back";
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(stuck_->Bytes("three.ico"), three_);
+        EXPECT_EQ(stuck_->Names(), std::vector<std::string>{"three.ico"});
     }
 }
 

@@ -45,6 +45,7 @@ const Allowed kAllowed[] = {
     // thread, and the window waits for it within the limit.
     {"editor/files/icon_open.cpp", 1, "PlanIconOpen and IconOpenRefusal, asked within the limit by LoadIconFile"},
     {"editor/model/kept_file.cpp", 1, "ReadKeptFile, asked by CheckKeptFiles"},
+    {"editor/files/multi_rewrite.cpp", 1, "the look of a rewrite whose read failed, inside its question"},
     {"editor/files/icon_save.cpp", 2, "LookAtFile and CanWrite, asked within the limit by the roads"},
     {"editor/files/frmPixolune_save.cpp", 2, "inside Ctrl+S's question"},
     {"editor/colour/inquiry_report.cpp", 2, "inside the Properties question"},
@@ -182,7 +183,7 @@ const Allowed kYesOrNoAllowed[] = {
     {"app/named_file.cpp", 1, "whether a file the look found there opens"},
     {"app/preview_loader.cpp", 3, "the preview's date, size and GIF limit of a file it has just read"},
     {"multiitem/frmWyIconMultiNew.cpp", 3, "the scratch file; read-only only for a file the look found there"},
-    {"multiitem/frmWyIconMulti_pick.cpp", 2, "a source that cannot be opened loads nothing; the scratch file"},
+    {"multiitem/frmWyIconMulti_pick.cpp", 1, "the scratch file"},
     {"multiitem/frmWyIconMulti_save.cpp", 2,
      "the source guard: a look that fails compares the places by name, and the writer's own look stops a write over "
      "a file it cannot look at"},
@@ -224,10 +225,6 @@ const Allowed kSystemLooksAllowed[] = {
     {"platform/fingerprint.cpp", 1, "StateOfFile: a look that cannot tell is no state"},
     {"platform/ini.cpp", 2, "the settings file: only ENOENT starts it afresh; its read cache (an error reads it again)"},
     {"platform/answer_within.cpp", 1, "ListFolderWithin: a folder that cannot be listed keeps its error"},
-    {"platform/forms/commondlg.cpp", 5,
-     "Qt's file dialog: its rows' icons and types; a typed name's look timed for an answer only; the kernel's "
-     "inotify folder"},
-    {"platform/forms/open_dialog.cpp", 5, "the open dialog's rows: a name that cannot be looked at is not listed"},
     {"platform/forms/shell_icons.cpp", 2,
      "the pictures of listed files and the desktop's icon theme: what cannot be looked at draws no picture"},
 };

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QFileDialog>
+#include "platform/forms/file_dialog.h"
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -200,7 +200,7 @@ TEST(WindowsOnSmallScreenOnX, EveryWindowFitsTheScreen) {
          }},
         {"File > Open with its preview", [&](const std::string& what) {
              QtDialogsInstalled qt;
-             WhenQtDialogUp<QFileDialog>([&, what](QFileDialog* d) {
+             WhenQtDialogUp<pix::forms::FileDialog>([&, what](pix::forms::FileDialog* d) {
                  look(what, d);
                  d->reject();
              });
@@ -208,7 +208,7 @@ TEST(WindowsOnSmallScreenOnX, EveryWindowFitsTheScreen) {
          }},
         {"a save dialog", [&](const std::string& what) {
              QtDialogsInstalled qt;
-             WhenQtDialogUp<QFileDialog>([&, what](QFileDialog* d) {
+             WhenQtDialogUp<pix::forms::FileDialog>([&, what](pix::forms::FileDialog* d) {
                  look(what, d);
                  d->reject();
              });
@@ -221,7 +221,7 @@ TEST(WindowsOnSmallScreenOnX, EveryWindowFitsTheScreen) {
          }},
         {"an open dialog without a preview", [&](const std::string& what) {
              QtDialogsInstalled qt;
-             WhenQtDialogUp<QFileDialog>([&, what](QFileDialog* d) {
+             WhenQtDialogUp<pix::forms::FileDialog>([&, what](pix::forms::FileDialog* d) {
                  look(what, d);
                  d->reject();
              });
@@ -233,7 +233,7 @@ TEST(WindowsOnSmallScreenOnX, EveryWindowFitsTheScreen) {
          }},
         {"the folder dialog", [&](const std::string& what) {
              QtDialogsInstalled qt;
-             WhenQtDialogUp<QFileDialog>([&, what](QFileDialog* d) {
+             WhenQtDialogUp<pix::forms::FileDialog>([&, what](pix::forms::FileDialog* d) {
                  look(what, d);
                  d->reject();
              });
