@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/answer_within.h"
+#include "platform/forms/held_input.h"
 #include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -146,6 +147,10 @@ std::optional<bool> frmWyProgressCancel::WaitForAnswer(const std::string& path, 
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     frmWyProgressCancel window(name.empty() ? std::string("Waiting for the file system") : "Waiting for " + name, over);
+    // What the user types meanwhile waits for the end of the wait, as it
+    // does before the window comes; Cancel and Escape reach the window.
+    pix::forms::HoldInputUnder hold(window.widget());
+    window.SetStandsOverAWait(true);
     window.Show(pix::forms::vbModal);
     return window.Result().cancelled;
 }

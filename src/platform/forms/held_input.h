@@ -9,12 +9,30 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
 
 namespace pix::forms {
 
 // Runs pending events once (QCoreApplication::processEvents with `flags`)
 // with the user's input held as above.
 void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// While a progress window stands over a wait: the user's input is held as
+// above (what is typed meanwhile comes after the wait, in its order), all
+// but the progress window's own clicks and Escape, which reach it (its
+// Cancel).
+class HoldInputUnder {
+public:
+    explicit HoldInputUnder(QWidget* window);
+    ~HoldInputUnder();
+    HoldInputUnder(const HoldInputUnder&) = delete;
+    HoldInputUnder& operator=(const HoldInputUnder&) = delete;
+
+private:
+    QPointer<QWidget> outer_;
+    bool outerActive_ = false;
+};
 
 // Whether input is held now, and how many input events wait to be delivered
 // (for tests).

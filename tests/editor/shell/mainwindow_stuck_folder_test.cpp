@@ -441,16 +441,21 @@ TEST_F(StuckRoads, AnIconOnASlowFolderOpensWithoutHoldingTheWindow) {
 }
 
 // The item taken from the file, replaced through Replacement while the
-// file's folder answers slowly or not at all: the look at the file runs
-// out of time, and the road says so and stops. No item is proposed on a
-// guess, nothing is said to be "written since", nothing is written.
+// file's folder does not answer: the look at the file runs out of time, and
+// the road says so and stops. No item is proposed on a guess, nothing is
+// said to be "written since", nothing is written. A folder that answers
+// each request slowly is no silent one: the road goes on to the manager.
 TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
     const struct {
         const char* name;
         std::function<void(StuckFolder&)> make;
+        bool answers;
     } cases[] = {
-        {"a folder that answers each request after 0.6 s", [](StuckFolder& f) { f.SetDelay(600ms); }},
-        {"a folder that does not answer", [](StuckFolder& f) { f.Hold(); }},
+        // (One call of the program may take the file system a few
+        // requests: a look at a name, its attributes, the open.)
+        {"a folder that answers each request after 0.2 s", [](StuckFolder& f) { f.SetDelay(200ms); }, true},
+        // Last: the folder is gone once it is let go.
+        {"a folder that does not answer", [](StuckFolder& f) { f.Hold(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,17 +463,21 @@ TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
         c.make(*stuck_);
         bool managerShown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            managerShown = true;
+            managerShown = f.Name() == "frmWyIconMulti";
             f.Unload();
         });
-        MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+        MsgBoxScript boxes;
+        if (!c.answers) boxes.expect({kDidNotAnswer, vbOK});
         D().Menu("mnuFileSub", 9).Click();
         pix::forms::OnNextModalShow(nullptr);
         EXPECT_TRUE(boxes.done());
-        EXPECT_FALSE(managerShown);
-        for (const auto& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
-        EXPECT_EQ(stuck_->WritesAsked(), 0u);
+        EXPECT_EQ(managerShown, c.answers) << "an item is chosen only in a file that answered";
+        for (const auto& b : boxes.shown()) {
+            EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
+            if (c.answers) EXPECT_EQ(b.prompt.find("did not answer"), std::string::npos) << b.prompt;
+        }
         stuck_->SetDelay(0ms);
+        EXPECT_EQ(stuck_->WritesAsked(), 0u);
     }
 }
 
