@@ -2,7 +2,8 @@
 // three bitmap entries (48 x 48 at 32 bpp, 32 x 32 at 8 bpp, 16 x 16 at
 // 4 bpp). Run with ./bench.sh bench_ico; bench/bench_ico.sh then times
 // icotool extracting the same file and creating one from the same pictures.
-// Also: hostile directories (entries naming one picture, their size fields
+// Also: the parts reader on files of many items (32,767, and 256 making
+// 17 MB), with the memory it takes; and hostile directories (entries naming one picture, their size fields
 // claiming padding after it) refused from their headers, with the time of
 // the check, of the whole open and the memory the open takes.
 //
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +20,15 @@
 #include <string>
 
 #include "iconfile/clsWyICO.h"
+#include "iconfile/ico_parts.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
+#include "platform/load_guard.h"
 #include "platform/qt/qt_services.h"
 #include "process_figures.h"
+#include "support/bitmap_item.h"
 
 namespace fs = std::filesystem;
 
@@ -335,6 +340,63 @@ void BM_HostileShapeRefused(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileShapeRefused)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// Files of many items read by the parts reader (the header, the directory,
+// then each item where it lies) as an open reads them: 32,767 items of
+// 1 x 1 and an icon of 256 items of 128 x 128 (17 MB), 32-bpp bitmaps one
+// after another. Each byte is read once, in one pass: the time goes with
+// the bytes, not with the square of the items. Goal: under a second each,
+// the memory it takes no more than about the file (counter peak_MB).
+const char* const kManyItemShapes[] = {"32,767 items of 1 x 1", "256 items of 128 x 128 (17 MB)"};
+
+const std::string& ManyItemFile(int shape) {
+    static std::string paths[2];
+    std::string& path = paths[shape];
+    if (!path.empty()) return path;
+    const int count = shape == 0 ? 32767 : 256, size = shape == 0 ? 1 : 128;
+    const pix::Bytes item = testtools::BitmapItem(size, shape);
+    pix::Bytes file;
+    pix::ByteWriter w(file);
+    ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(count)});
+    int64_t off = 6 + 16 * static_cast<int64_t>(count);
+    for (int i = 0; i < count; ++i) {
+        ICONDIRENTRY e;
+        e.bWidth = e.bHeight = static_cast<uint8_t>(size);
+        e.wPlanes = 1;
+        e.wBitCount = 32;
+        e.dwBytesInRes = static_cast<int32_t>(item.size());
+        e.dwImageOffset = static_cast<int32_t>(off);
+        off += static_cast<int64_t>(item.size());
+        ico::PutDirEntry(w, e);
+    }
+    for (int i = 0; i < count; ++i) w.bytes(item.data(), item.size());
+    path = (Folder() / (shape == 0 ? "many-1x1.ico" : "many-128.ico")).string();
+    (void)pix::WriteFileAtomic(path, file);
+    return path;
+}
+
+void BM_PartsReaderManyItems(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    state.SetLabel(kManyItemShapes[shape]);
+    const std::string& path = ManyItemFile(shape);
+    double peakMb = 0;
+    uint64_t length = 0;
+    for (auto _ : state) {
+        pix::ReturnFreeMemory();  // what an earlier read freed is not counted as held
+        const uint64_t before = benchtools::StatusKb("VmRSS:");
+        benchtools::ResetPeakMemory();
+        ico::IconFileParts parts = ico::ReadIconFileParts(path);
+        const uint64_t peak = benchtools::StatusKb("VmHWM:");
+        if (parts.bytes.empty()) state.SkipWithError("the file was not read");
+        length = parts.length;
+        peakMb = std::max(peakMb, peak > before ? static_cast<double>(peak - before) / 1024.0 : 0.0);
+        benchmark::DoNotOptimize(parts);
+    }
+    state.counters["file_MB"] = static_cast<double>(length) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peakMb;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(length));
+}
+BENCHMARK(BM_PartsReaderManyItems)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // The image codecs want an application object.
@@ -344,6 +406,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(qargc, argv);
     pix::InstallQtServices();
     Make();  // the inputs exist even when no benchmark runs (the peer script needs them)
+    ManyItemFile(0);
+    ManyItemFile(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

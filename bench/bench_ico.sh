@@ -54,3 +54,18 @@ bench_row "ICO from 7 ready PNGs, whole process, best of $runs ($(basename "${ou
 bench_row "ICO from 7 ready PNGs, whole process (ico_build_qt, Qt bridge; of which loading Qt alone $(ms "$qtstart") ms)" \
   "$(ms "$mineqt")" "$(ms "$peer")" "icotool -c"
 echo "  sizes: ours $(stat -c %s "${ours[2]}") bytes, icotool $(stat -c %s "$dir/icotool-c.ico") bytes"
+# The parts reader on the files of many items that bench_ico writes (the
+# time of one read against the goal of under a second), next to icotool
+# listing the same file in a whole process of its own (no ratio: a warm read
+# of ours against a fresh process).
+for shape in 0 1; do
+  case $shape in
+    0) f="$dir/many-1x1.ico"; what="32,767 items of 1 x 1" ;;
+    1) f="$dir/many-128.ico"; what="256 items of 128 x 128, 17 MB" ;;
+  esac
+  [ -s "$f" ] || continue
+  gbench_goal_row "parts reader, $what" "$bdir/bench/bench_ico" "BM_PartsReaderManyItems/$shape\$"
+  bench_row_apart "parts reader, $what (peer: icotool -l, whole process)" \
+    "$(gbench_median "$bdir/bench/bench_ico" "BM_PartsReaderManyItems/$shape\$")" \
+    "$(best_ms_of icotool -l "$f")" "icotool -l"
+done

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
@@ -187,7 +188,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     // queries of one open (group count, size, frame count ...) read and walk
     // it once.
     struct stat st {};
-    const bool known = ::stat(inFileSpec.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool known = pix::sys::stat(inFileSpec.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const std::string key = known ? inFileSpec + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) +
                                         ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
                                         '.' + std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(FrameLimit)
@@ -313,7 +314,7 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     if (!ReadFileBytes(inFileSpec)) {
         mReason = mReadReason;
         struct stat st {};
-        return fail(::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
+        return fail(pix::sys::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
     }
     if (!FileIsRiff) {
         mReason = mParseReason;

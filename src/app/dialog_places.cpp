@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The path with its links resolved when it exists, else as written.
 std::string Resolved(const std::string& path) {
     char buf[PATH_MAX];
-    if (::realpath(path.c_str(), buf)) return buf;
+    if (pix::sys::realpath(path.c_str(), buf)) return buf;
     return path;
 }
 
@@ -39,7 +40,7 @@ bool IsSystemFolder(const std::string& folder) {
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
     if (folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) return false;
     if (qtShown && !pix::IsUtf8(folder)) return false;
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    if (pix::sys::access(folder.c_str(), W_OK | X_OK) != 0) return false;
     if (IsSystemFolder(folder)) return false;
     return !pix::IsSameFile(folder, own.settings) && !pix::IsSameFile(folder, own.temp) &&
            !pix::IsSameFile(folder, own.program);

@@ -1,5 +1,6 @@
 #include "app/frmWyProgressCancel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/answer_within.h"
 #include "platform/forms/held_input.h"
 #include "platform/load_guard.h"
 #include "platform/msgbox.h"
@@ -190,7 +192,28 @@ frmWyProgressCancel::frmWyProgressCancel(const std::string& caption, pix::LoadJo
     cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
+frmWyProgressCancel::frmWyProgressCancel(const std::string& caption, const std::function<bool()>& over)
+    : Form("frmWyProgressCancel"), caption_(caption), over_(over) {
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+}
+
 frmWyProgressCancel::~frmWyProgressCancel() = default;
+
+std::optional<bool> frmWyProgressCancel::WaitForAnswer(const std::string& path, const std::function<bool()>& over) {
+    auto* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) return std::nullopt;
+    if (over()) return false;
+    // The file's own name: the line has room for it, not for every folder.
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    frmWyProgressCancel window(name.empty() ? std::string("Waiting for the file system") : "Waiting for " + name, over);
+    // What the user types meanwhile waits for the end of the wait, as it
+    // does before the window comes; Cancel and Escape reach the window.
+    pix::forms::HoldInputUnder hold(window.widget());
+    window.SetStandsOverAWait(true);
+    window.Show(pix::forms::vbModal);
+    return window.Result().cancelled;
+}
 
 void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what) {
     // Only the windows' thread has windows to keep running.
@@ -233,10 +256,11 @@ void frmWyProgressCancel::InstallLoadWaiter() {
         if (!app || QThread::currentThread() != app->thread()) return nullptr;
         return std::make_shared<AheadInput>(ahead);
     });
+    pix::SetAnswerProgress(&frmWyProgressCancel::WaitForAnswer);
 }
 
 void frmWyProgressCancel::Form_Load() {
-    SetCaption(caption_);
+    SetCaption(over_ ? std::string(pix::kAppTitle) : caption_);
     SetBorderStyle(3);
     SetBackColor(0xC0C0C0);
     SetClientSize(360, 106);
@@ -246,7 +270,7 @@ void frmWyProgressCancel::Form_Load() {
     cmdCancel.SetCaption("Cancel");
     cmdCancel.SetCancel(true);
     CenterOnScreen();
-    if (job_)
+    if (job_ || over_)
         lblProgress.SetCaption(caption_ + "...");
     else
         ShowCount();
@@ -257,7 +281,10 @@ void frmWyProgressCancel::Form_Activate() {
     started_ = true;
     if (job_)
         After(0, [this] { WatchLoad(); });
-    else
+    else if (over_) {
+        shown_ = std::chrono::steady_clock::now();
+        After(0, [this] { WatchAnswer(); });
+    } else
         After(0, [this] { RunSome(); });
 }
 
@@ -272,8 +299,28 @@ void frmWyProgressCancel::Form_QueryUnload(bool& /*cancel*/, int unloadMode) {
 void frmWyProgressCancel::cmdCancel_Click() {
     outcome_.cancelled = true;
     cmdCancel.SetEnabled(false);
-    // The load stops at its next check; the window goes once it has.
+    // The load stops at its next check; the window goes once it has. A
+    // wait for a file system is left at once: what may still be blocked in
+    // the kernel goes on alone, and writes nothing.
     if (job_) job_->cancel();
+    if (over_ && !finished_) {
+        finished_ = true;
+        Unload();
+    }
+}
+
+void frmWyProgressCancel::WatchAnswer() {
+    if (finished_) return;
+    if (over_()) {
+        finished_ = true;
+        Unload();
+        return;
+    }
+    // Nothing tells how far the file system has come: the bar runs across
+    // and starts again, to show that the program is alive.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown_).count();
+    Progress.setValue(static_cast<int32_t>(ms % 2000 / 2));
+    After(kLoadPollMs, [this] { WatchAnswer(); });
 }
 
 void frmWyProgressCancel::WatchLoad() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ucProgress.h"
@@ -39,9 +40,18 @@ public:
     // and closes the window once the load has ended.
     static void WaitForLoad(pix::LoadJob& job, const std::string& what);
     static constexpr std::chrono::milliseconds kShowAfter{250};
-    // Makes WaitForLoad the program's load waiter, and Escape in any window
-    // the Cancel of a load ahead (pix::LoadAhead), before it starts too.
+    // Makes WaitForLoad the program's load waiter, WaitForAnswer the window
+    // of a wait for a file system (answer_within.h), and Escape in any
+    // window the Cancel of a load ahead (pix::LoadAhead), before it starts too.
     static void InstallLoadWaiter();
+
+    // Shown while the program waits for a file system past a moment (its
+    // work on `path` runs on a thread of its own): "Waiting for NAME...",
+    // a bar that moves, and Cancel (or Escape, or the close box), which
+    // leaves the wait at once. `over` is asked on every turn; the window
+    // goes once it is true. True when the user cancelled; none off the
+    // windows' thread.
+    static std::optional<bool> WaitForAnswer(const std::string& path, const std::function<bool()>& over);
 
     // More files than this in one command are written only after a question.
     static constexpr int64_t kManyFiles = 2000;
@@ -54,6 +64,7 @@ public:
 
     frmWyProgressCancel(const std::string& caption, const std::string& what, int64_t total, const Step& step);
     frmWyProgressCancel(const std::string& caption, pix::LoadJob& job);
+    frmWyProgressCancel(const std::string& caption, const std::function<bool()>& over);
     ~frmWyProgressCancel() override;
 
     pix::forms::Label lblProgress{*this, "lblProgress"};
@@ -79,6 +90,8 @@ private:
     // The turn of a window that waits for a load: the load polled, its
     // progress shown.
     void WatchLoad();
+    // The turn of a window that waits for a file system.
+    void WatchAnswer();
 
     std::string caption_, what_;
     int64_t total_ = 0;
@@ -86,4 +99,6 @@ private:
     Outcome outcome_;
     bool started_ = false, finished_ = false;
     pix::LoadJob* job_ = nullptr;
+    std::function<bool()> over_;
+    std::chrono::steady_clock::time_point shown_;
 };

@@ -8,6 +8,7 @@
 #include <exception>
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
 #include "animation/clsWyGIF.h"
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyGDIProc.h"
@@ -84,7 +85,7 @@ std::string PreviewLoader::FormatFileSize(int64_t bytes) {
 std::string PreviewLoader::GetFileDateText(const std::string& path) const {
     if (!pix::CanOpenForReading(path)) return "";
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
+    if (pix::sys::stat(path.c_str(), &st) != 0) return "";
     std::tm tm {};
     if (!localtime_r(&st.st_mtime, &tm)) return "";
     char year[16];

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_calls.h"
 #include "platform/bytes.h"
 
 namespace pix::sniff {
@@ -166,20 +167,20 @@ FileKind SniffBytes(const std::vector<uint8_t>& file) {
 }
 
 FileKind SniffFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = pix::sys::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FileKind::Unknown;
     FileKind kind = FileKind::Unknown;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (pix::sys::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const uint64_t size = static_cast<uint64_t>(st.st_size);
         std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)));
         std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(size, kTailBytes)));
-        const bool ok = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-                        ::pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())) ==
+        const bool ok = pix::sys::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                        pix::sys::pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())) ==
                             static_cast<ssize_t>(tail.size());
         if (ok) kind = Sniff(head.data(), head.size(), tail.data(), tail.size(), size);
     }
-    ::close(fd);
+    pix::sys::close(fd);
     return kind;
 }
 

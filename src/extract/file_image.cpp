@@ -1,4 +1,5 @@
 #include "extract/file_image.h"
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -11,15 +12,15 @@
 namespace pix::extract {
 
 Status OpenUserFile(const std::string& path, uint64_t maxBytes, int& fd, uint64_t& size) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = pix::sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail("cannot open " + pix::ShownPath(path) + ": " + std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (pix::sys::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        pix::sys::close(fd);
         return Fail(pix::ShownPath(path) + " is not a regular file");
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
+        pix::sys::close(fd);
         return Fail(pix::ShownPath(path) + " is too large");
     }
     size = static_cast<uint64_t>(st.st_size);
@@ -36,16 +37,16 @@ Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
     constexpr size_t kBlock = size_t(1) << 20;
     size_t done = 0;
     while (done < want) {
-        const ssize_t n = ::read(fd, out.bytes_.get() + done, std::min(kBlock, want - done));
+        const ssize_t n = pix::sys::read(fd, out.bytes_.get() + done, std::min(kBlock, want - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ::close(fd);
+            pix::sys::close(fd);
             return Fail("cannot read " + pix::ShownPath(path) + ": " + std::strerror(errno));
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
+    pix::sys::close(fd);
     out.size_ = done;
     return out;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_calls.h"
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
@@ -289,7 +290,7 @@ void frmWyExtract::drvList_Change() {
     if (i < 0 || i >= static_cast<int>(drives_.size())) return;
     const std::string drive = drives_[static_cast<size_t>(i)];
     const pix::Known<bool> readable = pix::AnswerWithin<bool>(
-        {drive, [drive] { return pix::IsFolder(drive) && ::access(drive.c_str(), R_OK | X_OK) == 0; }});
+        {drive, [drive] { return pix::IsFolder(drive) && pix::sys::access(drive.c_str(), R_OK | X_OK) == 0; }});
     // Not answering, or unreadable: back to the drive of the folder shown.
     if (!readable.IsKnown()) {
         FillFolderList();
@@ -384,7 +385,7 @@ void frmWyExtract::FilList_Click() {
     const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
         Look l;
         struct stat st {};
-        l.found = ::stat(path.c_str(), &st) == 0;
+        l.found = pix::sys::stat(path.c_str(), &st) == 0;
         if (l.found) l.size = static_cast<uint64_t>(st.st_size);
         l.why = pix::WhyNotReadable(path);
         l.readable = l.found && l.why.empty();

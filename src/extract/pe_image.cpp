@@ -1,4 +1,5 @@
 #include "extract/pe_image.h"
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
 
@@ -108,7 +109,7 @@ struct PeImage::Source {
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
     ~Source() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) pix::sys::close(fd);
     }
 
     // `length` bytes at `offset`, which the caller has checked against the
@@ -125,7 +126,7 @@ struct PeImage::Source {
         out.resize(static_cast<size_t>(length));
         size_t done = 0;
         while (done < out.size()) {
-            const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t n = pix::sys::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;  // the file shrank meanwhile
             done += static_cast<size_t>(n);
@@ -198,14 +199,14 @@ struct PeImage::Source {
 
 Result<PeImage> PeImage::Load(const std::string& path, const PeLimits& limits) {
     auto src = std::make_shared<Source>();
-    src->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    src->fd = pix::sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (src->fd < 0) {
         const int e = errno;
         const std::string why = pix::WhyNotReadable(path);
         return Fail("the file cannot be read: " + (why.empty() ? std::string(std::strerror(e)) : why));
     }
     struct stat st {};
-    if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail("the file cannot be read: it is not a regular file");
+    if (pix::sys::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail("the file cannot be read: it is not a regular file");
     src->budget = limits.maxFileBytes;
     src->size = static_cast<uint64_t>(st.st_size);
     return Open(std::move(src), src->size, limits);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/file_calls.h"
 #include "extract/file_image.h"
 
 #include "platform/fileio.h"
@@ -16,12 +17,12 @@ Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
     Bytes out(static_cast<size_t>(length));
     size_t done = 0;
     while (done < out.size()) {
-        ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        ssize_t n = pix::sys::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
+    pix::sys::close(fd);
     if (done != out.size()) return Fail("cannot read " + pix::ShownPath(path));
     return out;
 }

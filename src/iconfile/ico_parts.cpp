@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_request.h"
 #include "platform/fileio.h"
 
 namespace ico {
@@ -64,8 +65,14 @@ uint64_t LookEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t le
 class Pieces {
 public:
     explicit Pieces(IconFileSource& source) : source_(source) {}
-    // Reads the bytes [from, to) not read yet; false when a read fails.
+    // Reads the bytes [from, to) not read yet; false when a read fails (the
+    // pieces are then left as they are: a failed read ends the whole read).
     bool Read(uint64_t from, uint64_t to) {
+        // A read whose asker left stops here (nothing more is read).
+        if (pix::answers::QuestionLeft()) {
+            errno = ECANCELED;
+            return false;
+        }
         size_t held = 0;
         if (to <= from || (At(from, held) && held >= to - from)) return true;
         // The pieces this one touches, or lies within kGapRead of, become one.
@@ -79,17 +86,28 @@ public:
         const uint64_t start = first != last ? std::min(from, first->first) : from;
         uint64_t end = to;
         for (auto it = first; it != last; ++it) end = std::max(end, it->first + it->second.size());
-        pix::Bytes joined(static_cast<size_t>(end - start));
-        uint64_t at = start;
+        // The first piece grows where it lies when it starts the run (the
+        // file read in its order: each item joins the piece before it), so
+        // no byte is copied again as the piece grows; a new piece otherwise.
+        const bool grow = first != last && first->first == start;
+        pix::Bytes fresh;
+        pix::Bytes& joined = grow ? first->second : fresh;
+        uint64_t at = grow ? start + joined.size() : start;
+        if (grow) {
+            ++first;
+            if (joined.capacity() < end - start) joined.reserve(std::max<size_t>(static_cast<size_t>(end - start), 2 * joined.capacity()));
+        }
+        joined.resize(static_cast<size_t>(end - start));
         for (auto it = first; it != last; ++it) {
             if (it->first > at && !source_.ReadAt(at, joined.data() + (at - start), static_cast<size_t>(it->first - at)))
                 return false;
             std::copy(it->second.begin(), it->second.end(), joined.begin() + static_cast<ptrdiff_t>(it->first - start));
             at = it->first + it->second.size();
         }
-        if (end > at && !source_.ReadAt(at, joined.data() + (at - start), static_cast<size_t>(end - at))) return false;
+        if (end > at && !source_.ReadAt(at, joined.data() + (at - start), static_cast<size_t>(end - at)))
+            return false;
         pieces_.erase(first, last);
-        pieces_.emplace(start, std::move(joined));
+        if (!grow) pieces_.emplace(start, std::move(fresh));
         return true;
     }
     // The bytes read at `at` (nullptr when none), and how many follow in their piece.

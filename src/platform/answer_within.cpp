@@ -9,20 +9,45 @@
 
 namespace pix::answers {
 
-bool OpenKeys::OpenLocked(const std::string& key) const {
-    return std::any_of(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key; });
+namespace {
+thread_local int tWaitDepth = 0;
+}  // namespace
+
+constinit thread_local QuestionClock* tQuestion = nullptr;
+constinit thread_local int tRequestDepth = 0;
+
+std::string PathOfKey(const std::string& key) {
+    const size_t slash = key.find('/');
+    return slash == std::string::npos ? std::string() : key.substr(slash);
 }
 
-bool OpenKeys::TryTake(const std::string& key) {
+
+bool OpenKeys::OpenLocked(const std::string& key) const {
+    return std::any_of(open_.begin(), open_.end(), [&](const Open& k) { return k.key == key; });
+}
+
+bool OpenKeys::TryTake(const std::string& key, std::shared_ptr<QuestionClock> clock) {
     std::lock_guard lock(m_);
     if (OpenLocked(key)) return false;
-    open_.emplace_back(key, std::chrono::steady_clock::now());
+    open_.push_back({key, std::chrono::steady_clock::now(), std::move(clock)});
     return true;
+}
+
+bool OpenKeys::Silent(const std::string& key, std::chrono::milliseconds limit) {
+    const int64_t now = QuestionClock::Now();
+    std::lock_guard lock(m_);
+    // A question left (silent in any way, or by the user) still holds its
+    // own file, as one whose request has been out for the limit does.
+    return std::any_of(open_.begin(), open_.end(), [&](const Open& k) {
+        return k.key == key && k.clock &&
+               (k.clock->SilentFor(limit, now) || k.clock->silent.load(std::memory_order_relaxed) ||
+                k.clock->left.load(std::memory_order_relaxed));
+    });
 }
 
 bool OpenKeys::OpenSince(const std::string& key, std::chrono::steady_clock::time_point time) {
     std::lock_guard lock(m_);
-    return std::any_of(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key && k.second < time; });
+    return std::any_of(open_.begin(), open_.end(), [&](const Open& k) { return k.key == key && k.since < time; });
 }
 
 bool OpenKeys::WaitForAny(const std::vector<std::string>& keys, std::chrono::steady_clock::time_point deadline) {
@@ -35,7 +60,7 @@ bool OpenKeys::WaitForAny(const std::vector<std::string>& keys, std::chrono::ste
 void OpenKeys::Give(const std::string& key) {
     {
         std::lock_guard lock(m_);
-        if (auto at = std::find_if(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key; });
+        if (auto at = std::find_if(open_.begin(), open_.end(), [&](const Open& k) { return k.key == key; });
             at != open_.end())
             open_.erase(at);
     }
@@ -52,11 +77,38 @@ AnswerWait& TheWait() {
     static AnswerWait wait;
     return wait;
 }
+AnswerProgress& TheProgress() {
+    static AnswerProgress progress;
+    return progress;
+}
+thread_local bool tUserLeft = false;
+thread_local bool tInProgress = false;
 }  // namespace
 
-namespace {
-thread_local int tWaitDepth = 0;
-}  // namespace
+bool UserLeft() { return tUserLeft; }
+void SetUserLeft(bool left) { tUserLeft = left; }
+
+bool RunProgress(const std::string& path, const std::function<bool()>& over, bool& cancelled) {
+    const AnswerProgress& progress = TheProgress();
+    // One window at a time: a wait that starts while one is shown (a timer
+    // of a window) waits under it.
+    if (!progress || tInProgress) return false;
+    struct Depth {
+        Depth() {
+            ++tWaitDepth;
+            tInProgress = true;
+        }
+        ~Depth() {
+            --tWaitDepth;
+            tInProgress = false;
+        }
+    } depth;
+    const std::optional<bool> userLeft = progress(path, over);
+    if (!userLeft) return false;
+    cancelled = *userLeft;
+    return true;
+}
+
 
 bool LetEventsRun() {
     const AnswerWait& wait = TheWait();
@@ -80,6 +132,7 @@ OpenKeys& Keys() {
 namespace pix {
 
 void SetAnswerWait(AnswerWait wait) { answers::TheWait() = std::move(wait); }
+void SetAnswerProgress(AnswerProgress progress) { answers::TheProgress() = std::move(progress); }
 
 std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
                                                               std::chrono::milliseconds limit) {
@@ -126,8 +179,6 @@ std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held
 }
 
 Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, std::chrono::milliseconds limit) {
-    using Clock = std::chrono::steady_clock;
-    const auto begun = Clock::now();
     // The names and the kinds the listing tells; the entries it does not
     // tell the kind of (links, file systems that do not say) are noted.
     struct Read {
@@ -136,13 +187,23 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     };
     Known<Read> read = AnswerWithin<Read>({"listing of " + folder, [folder, most] {
                                                Read r;
-                                               DIR* dir = ::opendir(folder.c_str());
+                                               DIR* dir = nullptr;
+                                               {
+                                                   answers::RequestOut request;
+                                                   dir = ::opendir(folder.c_str());
+                                               }
                                                if (!dir) {
                                                    r.listing.error = errno;
                                                    return r;
                                                }
                                                r.listing.listed = true;
-                                               while (const dirent* e = ::readdir(dir)) {
+                                               for (;;) {
+                                                   const dirent* e = nullptr;
+                                                   {
+                                                       answers::RequestOut request;
+                                                       e = ::readdir(dir);
+                                                   }
+                                                   if (!e) break;
                                                    const std::string name = e->d_name;
                                                    if (name == "." || name == "..") continue;
                                                    FolderEntry entry{name, FolderEntry::Kind::Other};
@@ -153,19 +214,20 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
                                                    r.listing.entries.push_back(std::move(entry));
                                                    if (r.listing.entries.size() == most) break;
                                                }
-                                               ::closedir(dir);
+                                               {
+                                                   answers::RequestOut request;
+                                                   ::closedir(dir);
+                                               }
                                                return r;
                                            }},
                                           limit);
     if (!read.IsKnown()) return Known<FolderListing>::NotKnown();
     Read& r = read.Value();
     if (r.untold.empty()) return Known<FolderListing>(std::move(r.listing));
-    // Those are looked at in one question, within what is left of the limit.
+    // Those are looked at in one question.
     std::vector<std::string> paths;
     const std::string base = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
     for (size_t i : r.untold) paths.push_back(base + r.listing.entries[i].name);
-    const auto left = std::max(std::chrono::milliseconds(0),
-                               limit - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun));
     // Each one's kind; none for one whose look cannot tell.
     using Kinds = std::vector<std::optional<FolderEntry::Kind>>;
     const auto kindsOf = [paths] {
@@ -179,7 +241,7 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
         }
         return out;
     };
-    const Known<Kinds> kinds = AnswerWithin<Kinds>({"entries of " + folder, kindsOf}, left);
+    const Known<Kinds> kinds = AnswerWithin<Kinds>({"entries of " + folder, kindsOf}, limit);
     FolderListing out;
     out.listed = true;
     size_t k = 0;
@@ -202,24 +264,22 @@ Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds li
 }
 
 std::string FileDidNotAnswer(const std::string& path) {
+    if (answers::UserLeft()) return ShownPath(path) + "\r\n\r\nCanceled before the file answered.";
     return ShownPath(path) + "\r\n\r\nThe file did not answer within a second.";
 }
 
 std::string FolderDidNotAnswer(const std::string& folder) {
+    if (answers::UserLeft()) return ShownPath(folder) + "\r\n\r\nCanceled before the folder answered.";
     return ShownPath(folder) + "\r\n\r\nThe folder did not answer within a second.";
 }
 
 Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder, std::chrono::milliseconds limit) {
     using Look = std::optional<FolderListing>;
-    const auto begun = std::chrono::steady_clock::now();
     Known<FolderListing> listing = ListFolderWithin(folder, 100000, limit);
     if (!listing.IsKnown()) return Known<Look>::NotKnown();
     if (listing.Value().listed) return Known<Look>(std::move(listing.Value()));
-    // Whether it is a folder, within what is left of the limit.
-    const auto left = std::max(std::chrono::milliseconds(0),
-                               limit - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - begun));
-    const Known<PathLook> look = LookWithin(folder, left);
+    // Whether it is a folder.
+    const Known<PathLook> look = LookWithin(folder, limit);
     if (!look.IsKnown()) return Known<Look>::NotKnown();
     if (!look.Value().IsFolder() && !look.Value().CannotTell()) return Known<Look>(std::nullopt);
     FolderListing empty;

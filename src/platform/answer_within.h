@@ -1,16 +1,26 @@
 // Questions put to a file system that may not answer (a network mount that
 // hangs, a slow or stuck device): each runs on a thread of its own, and the
-// caller waits for the answers no longer than a limit. A question still
-// open then goes on alone and its answer is dropped when it comes; the
-// caller is never joined to it, and the program's end does not wait for it
-// (a thread blocked in the kernel cannot be stopped, only left behind).
+// caller waits for the answers until one request to the file system has
+// been out for a limit (file_request.h: each request the layer makes is
+// timed, not the question): a file system that answers every request, late
+// or not, and the program's own work on what it read, are progress however
+// long they take, and no verdict rests on the machine's load. A question
+// whose request stays out then goes on alone, left, and its answer is
+// dropped when it comes; the caller is never joined to it, and the
+// program's end does not wait for it (a thread blocked in the kernel cannot
+// be stopped, only left behind).
+//
+// A wait past kShowProgressAfter on the windows' thread shows a progress
+// window with Cancel (SetAnswerProgress): Cancel or Escape leaves the
+// questions, as unanswered, and their work stops at its next look
+// (QuestionLeft) and writes nothing.
 //
 // A question carries a key (the path it reads): while an earlier question
 // with the same key is still open, no second thread is sent to the same
-// file; the new one waits, within the same limit, for the earlier one to
-// come back, and counts as not answered when it does not. An earlier one
-// already left behind (open for longer than the limit) is not waited for:
-// that file counts as not answering at once, until its thread comes back.
+// file; the new one waits for the earlier one to come back, and counts as
+// not answered once the earlier one's request has been out for the limit.
+// An earlier one already silent, or left, is not waited for: that file
+// counts as not answering at once, until its thread comes back.
 //
 // An answer is known or not known (Known<T>): a look that did not answer is
 // never "no", "not there" or "another file", and there is no default to
@@ -37,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_request.h"
 #include "platform/paths.h"
 
 namespace pix {
@@ -47,6 +58,8 @@ inline constexpr std::chrono::milliseconds kFileAnswerLimit{1000};
 // How long a caller sleeps on its questions before its events run: nearly
 // every look at a local file answers well within it.
 inline constexpr std::chrono::milliseconds kQuietWait{50};
+// How long a wait goes on before its progress window comes.
+inline constexpr std::chrono::milliseconds kShowProgressAfter{250};
 
 // An answer of a file system: the value when it came in time, else not
 // known. It does not convert to bool or to its value: a caller asks
@@ -74,14 +87,28 @@ using AnswerWait = std::function<bool()>;
 // Installed by the program with windows (platform/qt); none: callers sleep.
 void SetAnswerWait(AnswerWait wait);
 
+// Shows a progress window over the windows, naming `path` (may be empty),
+// while `over` is false (it is called every few milliseconds on the
+// windows' thread): true when the user cancelled, false when the wait was
+// over, none when no window can be shown here (a thread without windows).
+// Installed by the program with windows; none: the caller just waits.
+using AnswerProgress =
+    std::function<std::optional<bool>(const std::string& path, const std::function<bool()>& over)>;
+void SetAnswerProgress(AnswerProgress progress);
+
 namespace answers {
 
 // Keys of questions still open, shared by every caller.
 class OpenKeys {
 public:
     // Marks `key` open when no earlier question with it is open; false
-    // (nothing marked) otherwise.
-    bool TryTake(const std::string& key);
+    // (nothing marked) otherwise. `clock` is the clock of the question that
+    // takes it (none: a question not timed, never silent).
+    bool TryTake(const std::string& key, std::shared_ptr<QuestionClock> clock = nullptr);
+    // Whether a question open now on `key` was left, or has had a request
+    // out for `limit`: that file is silent, and is not asked again until the
+    // question comes back.
+    bool Silent(const std::string& key, std::chrono::milliseconds limit);
     // Whether a question with `key` has been open since before `time` (one
     // left behind: its file system did not answer it in its own time).
     bool OpenSince(const std::string& key, std::chrono::steady_clock::time_point time);
@@ -94,9 +121,14 @@ public:
 
 private:
     bool OpenLocked(const std::string& key) const;
+    struct Open {
+        std::string key;
+        std::chrono::steady_clock::time_point since;
+        std::shared_ptr<QuestionClock> clock;
+    };
     std::mutex m_;
     std::condition_variable cv_;
-    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> open_;
+    std::vector<Open> open_;
 };
 
 // The program's one set (never destroyed: threads left behind still give
@@ -108,6 +140,14 @@ bool LetEventsRun();
 // Whether this thread is running events while it waits for an answer (a
 // command is under way: nothing may start another in its middle).
 bool WaitingForAnswer();
+// Runs the installed progress window while `over` is false; false when
+// none could be shown (then nothing ran), else true, with `cancelled`.
+bool RunProgress(const std::string& path, const std::function<bool()>& over, bool& cancelled);
+// Whether the user cancelled the last wait for answers on this thread.
+bool UserLeft();
+void SetUserLeft(bool left);
+// The path a key names (its part from the first '/'; empty when none).
+std::string PathOfKey(const std::string& key);
 
 }  // namespace answers
 
@@ -118,8 +158,9 @@ struct FileQuestion {
     std::function<T()> ask;
 };
 
-// The answers of `questions`, in order: each one that came within `limit`
-// of the call, not known for the others.
+// The answers of `questions`, in order: each one that came before one of
+// its requests to the file system was out for `limit`, not known for the
+// others (and for all that were still out when the user cancelled).
 template <class T>
 std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
                                     std::chrono::milliseconds limit = kFileAnswerLimit) {
@@ -128,23 +169,35 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
         std::mutex m;
         std::condition_variable cv;
         std::vector<std::optional<T>> answers;
+        std::vector<bool> out;  // started and not come back
         size_t pending = 0;
     };
     const auto begun = Clock::now();
-    const auto deadline = begun + limit;
     auto shared = std::make_shared<Shared>();
     shared->answers.resize(questions.size());
+    shared->out.resize(questions.size());
+    std::vector<std::shared_ptr<answers::QuestionClock>> clocks(questions.size());
+    std::vector<bool> dropped(questions.size());  // not waited for: silent or left
+    std::vector<std::optional<answers::QuestionWatch>> watches(questions.size());
+    answers::SetUserLeft(false);
     const auto start = [&](size_t i) {
+        watches[i].emplace(*clocks[i]);
         {
             std::lock_guard lock(shared->m);
             ++shared->pending;
+            shared->out[i] = true;
         }
         try {
-            std::thread([shared, i, key = questions[i].key, ask = std::move(questions[i].ask)] {
-                std::optional<T> answer = ask();
+            std::thread([shared, i, clock = clocks[i], key = questions[i].key, ask = std::move(questions[i].ask)] {
+                std::optional<T> answer;
+                {
+                    answers::AnsweringQuestion answering(clock.get());
+                    answer = ask();
+                }
                 answers::Keys().Give(key);
                 std::lock_guard lock(shared->m);
                 shared->answers[i] = std::move(answer);
+                shared->out[i] = false;
                 --shared->pending;
                 shared->cv.notify_all();
             }).detach();
@@ -152,47 +205,74 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
             // No thread to be had: that question is not answered.
             answers::Keys().Give(questions[i].key);
             std::lock_guard lock(shared->m);
+            shared->out[i] = false;
             --shared->pending;
         }
     };
     // Every file that is free is asked at once; one where an earlier
     // question still waits is asked only once that one came back.
     std::vector<size_t> waiting;
-    const auto leftBehind = Clock::now() - limit;
     for (size_t i = 0; i < questions.size(); ++i) {
-        if (answers::Keys().TryTake(questions[i].key))
+        clocks[i] = std::make_shared<answers::QuestionClock>();
+        if (answers::Keys().Silent(questions[i].key, limit))
+            dropped[i] = true;
+        else if (answers::Keys().TryTake(questions[i].key, clocks[i]))
             start(i);
-        else if (!answers::Keys().OpenSince(questions[i].key, leftBehind))
+        else
             waiting.push_back(i);
     }
-    // Sleeps on the answers in short slices; after the first moment the
-    // caller's events run between them.
-    for (;;) {
+    // Whether the wait is over: every question came back, or what is still
+    // out has had a request out for the limit.
+    const auto over = [&]() -> bool {
         if (!waiting.empty()) {
             std::vector<size_t> still;
             for (size_t i : waiting) {
-                if (answers::Keys().TryTake(questions[i].key))
+                if (answers::Keys().TryTake(questions[i].key, clocks[i]))
                     start(i);
+                else if (answers::Keys().Silent(questions[i].key, limit))
+                    dropped[i] = true;
                 else
                     still.push_back(i);
             }
             waiting = std::move(still);
         }
+        if (!waiting.empty()) return false;
+        const int64_t now = answers::QuestionClock::Now();
+        std::lock_guard lock(shared->m);
+        for (size_t i = 0; i < questions.size(); ++i)
+            if (shared->out[i] && !dropped[i] && !watches[i]->Silent(limit, now)) return false;
+        return true;
+    };
+    // Sleeps on the answers in short slices; after the first moment the
+    // caller's events run between them, and after a while the progress
+    // window comes.
+    bool cancelled = false;
+    for (;;) {
+        if (over()) break;
         const auto now = Clock::now();
-        if (now >= deadline) break;
-        {
-            std::unique_lock lock(shared->m);
-            if (waiting.empty() && shared->pending == 0) break;
+        if (now - begun >= kShowProgressAfter) {
+            std::string path;
+            for (size_t i = 0; i < questions.size() && path.empty(); ++i) path = answers::PathOfKey(questions[i].key);
+            if (answers::RunProgress(path, over, cancelled)) break;
         }
         if (now - begun >= kQuietWait) answers::LetEventsRun();
-        const auto slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(waiting.empty() ? 10 : 5));
+        const auto slice = Clock::now() + std::chrono::milliseconds(waiting.empty() ? 10 : 5);
         std::unique_lock lock(shared->m);
         shared->cv.wait_until(lock, slice, [&] { return waiting.empty() && shared->pending == 0; });
     }
-    // A copy: the threads still out may write their answers later.
+    answers::SetUserLeft(cancelled);
+    // A copy: the threads still out may write their answers later. Those
+    // are left: their work stops and writes nothing.
     std::vector<Known<T>> out;
     std::lock_guard lock(shared->m);
-    for (const std::optional<T>& a : shared->answers) out.push_back(a ? Known<T>(*a) : Known<T>::NotKnown());
+    for (size_t i = 0; i < questions.size(); ++i) {
+        const std::optional<T>& a = shared->answers[i];
+        if (!a && clocks[i]) {
+            if (!cancelled) clocks[i]->silent.store(true, std::memory_order_relaxed);
+            clocks[i]->left.store(true, std::memory_order_relaxed);
+        }
+        out.push_back(a ? Known<T>(*a) : Known<T>::NotKnown());
+    }
     return out;
 }
 
@@ -256,7 +336,8 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 1
 Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds limit = kFileAnswerLimit);
 
 // The words of a box about a file or folder that did not answer: the name,
-// an empty line, "The file did not answer within a second."
+// an empty line, "The file did not answer within a second." (or, when the
+// user cancelled the wait, "Canceled before the file answered.")
 std::string FileDidNotAnswer(const std::string& path);
 std::string FolderDidNotAnswer(const std::string& folder);
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/answer_within.h"
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 
 namespace pix {
@@ -31,15 +32,15 @@ std::string ErrnoText(int e) { return std::strerror(e); }
 Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
     fd = -1;
     if (path.empty()) return Fail("no file name");
-    int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int f = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (f < 0) return Fail("cannot open " + ShownPath(path) + ": " + ErrnoText(errno));
-    if (::fstat(f, &st) != 0) {
+    if (sys::fstat(f, &st) != 0) {
         int e = errno;
-        ::close(f);
+        sys::close(f);
         return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(e));
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(f);
+        sys::close(f);
         return Fail(ShownPath(path) + " is not a regular file");
     }
     fd = f;
@@ -51,7 +52,7 @@ Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
 ssize_t ReadSome(int fd, uint8_t* p, size_t n) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::read(fd, p + done, n - done);
+        ssize_t r = sys::read(fd, p + done, n - done);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return -1;
         if (r == 0) break;
@@ -67,10 +68,10 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int d = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
-    ::fsync(d);
-    ::close(d);
+    sys::fsync(d);
+    sys::close(d);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     PIX_TRY(OpenRegular(path, fd, st));
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > maxBytes) {
-        ::close(fd);
+        sys::close(fd);
         return Fail(ShownPath(path) + " is too large");
     }
     // The size is only a hint: the file may change while it is read, and
@@ -94,7 +95,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     data.resize(static_cast<size_t>(size));
     size_t done = 0;
     auto failRead = [&](int e) {
-        ::close(fd);
+        sys::close(fd);
         return Fail("read error in " + ShownPath(path) + ": " + ErrnoText(e));
     };
     for (;;) {
@@ -109,14 +110,14 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
         if (r < 0) return failRead(errno);
         if (r == 0) break;
         if (done >= maxBytes) {
-            ::close(fd);
+            sys::close(fd);
             return Fail(ShownPath(path) + " is too large");
         }
         const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
         data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
         data[done++] = extra;
     }
-    ::close(fd);
+    sys::close(fd);
     data.resize(done);
     out = std::move(data);
     return {};
@@ -139,7 +140,7 @@ Status InputFile::Open(const std::string& path) {
 
 uint64_t InputFile::SizeNow() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    if (fd_ < 0 || sys::fstat(fd_, &st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -156,7 +157,7 @@ bool InputFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
     if (fd_ < 0) return false;
     auto* p = static_cast<uint8_t*>(buffer);
     while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        const ssize_t got = sys::pread(fd_, p, n, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -171,13 +172,13 @@ bool InputFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
 
 bool InputFile::Seek(uint64_t pos) {
     if (fd_ < 0 || pos > size_ || pos > static_cast<uint64_t>(LLONG_MAX)) return false;
-    if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
+    if (sys::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
     pos_ = pos;
     return true;
 }
 
 void InputFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
     fd_ = -1;
     size_ = pos_ = 0;
 }
@@ -195,7 +196,7 @@ Result<std::string> ResolveTarget(const std::string& path) {
         if (look.CannotTell()) return Fail(ShownPath(p) + ": " + CannotTellReason(look));
         if (look.kind != PathLook::Kind::Link || !look.There()) return p;
         std::vector<char> buf(PATH_MAX + 1);
-        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        ssize_t n = sys::readlink(p.c_str(), buf.data(), buf.size() - 1);
         // EINVAL: no link any more (a file took its place).
         if (n < 0 && errno != EINVAL && PresenceAfter(errno) == Presence::CannotTell)
             return Fail(ShownPath(p) + ": the link cannot be read (" + ErrorWords(errno) + ")");
@@ -220,7 +221,7 @@ std::string ResolveWriteTarget(const std::string& path) {
 Status CanReplace(const std::string& path) {
     struct stat st {};
     if (path.empty()) return Fail("no file name");
-    if (::stat(path.c_str(), &st) != 0) {
+    if (sys::stat(path.c_str(), &st) != 0) {
         // Only a file that is not there may be written unasked; one whose
         // look fails is refused with the system's reason.
         if (errno == ENOENT) return {};
@@ -230,7 +231,7 @@ Status CanReplace(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return Fail(ShownPath(path) + " is not a regular file");
     // Marked read-only: refused also for a user (root) the system would let write it.
     if ((st.st_mode & 0222) == 0) return Fail(ShownPath(path) + " is read-only");
-    if (::access(path.c_str(), W_OK) != 0) return Fail(ShownPath(path) + " cannot be written: " + ErrnoText(errno));
+    if (sys::access(path.c_str(), W_OK) != 0) return Fail(ShownPath(path) + " cannot be written: " + ErrnoText(errno));
     return {};
 }
 
@@ -238,7 +239,7 @@ bool WriteAllTo(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     size_t done = 0;
     while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
+        ssize_t n = sys::write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -271,17 +272,17 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    int fd = sys::mkstemp(name.data());
     if (fd < 0) return Fail("cannot create a file in " + ShownPath(folder) + ": " + ErrnoText(errno));
     auto abandon = [&](const std::string& reason) {
-        ::close(fd);
-        ::unlink(name.data());
+        sys::close(fd);
+        sys::unlink(name.data());
         return Fail(reason);
     };
     if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
 
     struct stat old {};
-    const bool oldThere = ::stat(target.c_str(), &old) == 0;
+    const bool oldThere = sys::stat(target.c_str(), &old) == 0;
     if (const PathLook look = LookThatFailed(oldThere ? 0 : errno); !oldThere && look.CannotTell())
         return abandon(NothingWrittenReason(look));
     if (oldThere) {
@@ -289,17 +290,17 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
         // then the mode. Where the user may not give the file its old owner
         // or group, the set-ID bits are not carried over to the new one.
         mode_t mode = old.st_mode & 07777;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when the user is a member
+        if (sys::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            sys::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when the user is a member
             struct stat now {};
-            if (::fstat(fd, &now) != 0 || now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
-            if (::fstat(fd, &now) != 0 || now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+            if (sys::fstat(fd, &now) != 0 || now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+            if (sys::fstat(fd, &now) != 0 || now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
         }
-        if (::fchmod(fd, mode) != 0) return abandon("cannot set the permissions: " + ErrnoText(errno));
+        if (sys::fchmod(fd, mode) != 0) return abandon("cannot set the permissions: " + ErrnoText(errno));
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        sys::fchmod(fd, 0666 & ~mask);
     }
     out.target = target;
     out.folder = folder;
@@ -308,9 +309,9 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
         *keepOpen = fd;
         return {};
     }
-    if (::close(fd) != 0) {
+    if (sys::close(fd) != 0) {
         const int e = errno;
-        ::unlink(name.data());
+        sys::unlink(name.data());
         return Fail("flush failed: " + ErrnoText(e));
     }
     return {};
@@ -321,12 +322,12 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
 // tell whether it is there is never replaced.
 Status RenameIntoPlace(const PreparedTemp& t) {
     if (const PathLook look = LookAtPath(t.target); look.CannotTell()) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail(NothingWrittenReason(look));
     }
-    if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+    if (sys::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e));
     }
     return {};
@@ -348,7 +349,7 @@ struct MadeFile {
 
 bool MadeFileOf(const std::string& path, MadeFile& out) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (path.empty() || sys::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     out.device = st.st_dev;
     out.inode = st.st_ino;
     out.size = st.st_size;
@@ -428,13 +429,13 @@ namespace {
 struct NewContents {
     int fd = -1;
     ~NewContents() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) sys::close(fd);
     }
     // Copies all of them to `out` from the start; false (errno set) on error.
     bool CopyTo(int out) const {
         std::vector<uint8_t> block(size_t{1} << 20);
         for (off_t at = 0;;) {
-            const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+            const ssize_t n = sys::pread(fd, block.data(), block.size(), at);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             if (n == 0) return true;
@@ -473,7 +474,7 @@ struct TempWritten {
 void RemoveAside(const std::string& temp) {
     if (temp.empty()) return;
     try {
-        std::thread([temp] { ::unlink(temp.c_str()); }).detach();
+        std::thread([temp] { sys::unlink(temp.c_str()); }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the temporary file (a hidden name beside
         // the target) stays; the target is untouched.
@@ -500,16 +501,16 @@ TempWritten WriteTempBeside(const std::shared_ptr<WriteInFlight>& w, const std::
     out.status = PrepareTemp(path, [&contents](int to) { return contents->CopyTo(to); }, t, &fd);
     if (!out.status) return out;
     const auto drop = [&](Status why) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         out.status = std::move(why);
         return out;
     };
-    if (durable && ::fsync(fd) != 0) {
+    if (durable && sys::fsync(fd) != 0) {
         const int e = errno;
-        ::close(fd);
+        sys::close(fd);
         return drop(Fail("flush failed: " + ErrnoText(e)));
     }
-    if (::close(fd) != 0) return drop(Fail("flush failed: " + ErrnoText(errno)));
+    if (sys::close(fd) != 0) return drop(Fail("flush failed: " + ErrnoText(errno)));
     // The user's word before a file that is there is replaced; a scratch
     // file the program made, as it left it, is its own. A target whose look
     // cannot tell whether it is there is neither: nothing is written.
@@ -536,7 +537,7 @@ Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t
                   const std::optional<FileFingerprint>& unchangedFrom, uint64_t unchangedBudget,
                   const std::function<Status(const std::string&)>& unchangedCheck, bool durable, bool scratch) {
     const auto drop = [&](Status why) {
-        ::unlink(t.temp.c_str());
+        sys::unlink(t.temp.c_str());
         return why;
     };
     // The last look at the target before it is replaced.
@@ -553,7 +554,7 @@ Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t
         if (!w->left) w->replacing = true;
     }
     if (!w->replacing) return drop(Fail(kWriteDidNotAnswer));
-    if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+    if (sys::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
         return drop(Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e)));
     }
@@ -606,7 +607,7 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         if (asked.reason().find("did not answer") != std::string::npos)
             RemoveAside(t.temp);
         else  // one left behind removes the file when its folder answers
-            (void)AnswerWithin<bool>({key, [temp = t.temp] { return ::unlink(temp.c_str()) == 0; }});
+            (void)AnswerWithin<bool>({key, [temp = t.temp] { return sys::unlink(temp.c_str()) == 0; }});
         return asked;
     }
     std::optional<FileFingerprint> unchangedFrom;
@@ -638,7 +639,7 @@ AtomicWriteBatch::AtomicWriteBatch(AtomicWriteOptions options) : options_(option
 
 AtomicWriteBatch::~AtomicWriteBatch() {
     // Not committed: the targets stay as they were.
-    for (const Pending& p : pending_) ::unlink(p.temp.temp.c_str());
+    for (const Pending& p : pending_) sys::unlink(p.temp.temp.c_str());
 }
 
 Status AtomicWriteBatch::Add(const std::string& path, const void* data, size_t size) {
@@ -676,7 +677,7 @@ bool AtomicWriteBatch::Commit() {
         std::vector<int64_t> system(pending.size(), -1);
         for (size_t i = 0; i < pending.size(); ++i) {
             struct stat st {};
-            if (::stat(pending[i].temp.folder.c_str(), &st) == 0) system[i] = static_cast<int64_t>(st.st_dev);
+            if (sys::stat(pending[i].temp.folder.c_str(), &st) == 0) system[i] = static_cast<int64_t>(st.st_dev);
         }
         // The file system reports a write error of any file since the
         // temporaries were made. Only where it does (or where it cannot be
@@ -688,19 +689,19 @@ bool AtomicWriteBatch::Commit() {
             if (dev < 0 || std::count(flushed.begin(), flushed.end(), dev) ||
                 std::count(failed.begin(), failed.end(), dev))
                 continue;
-            int d = ::open(pending[i].temp.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            (d >= 0 && ::syncfs(d) == 0 ? flushed : failed).push_back(dev);
-            if (d >= 0) ::close(d);
+            int d = sys::open(pending[i].temp.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            (d >= 0 && sys::syncfs(d) == 0 ? flushed : failed).push_back(dev);
+            if (d >= 0) sys::close(d);
         }
         for (size_t i = 0; i < pending.size(); ++i) {
             if (system[i] >= 0 && std::count(flushed.begin(), flushed.end(), system[i])) continue;
-            int fd = ::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0 || ::fsync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
-            if (fd >= 0) ::close(fd);
+            int fd = sys::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || sys::fsync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
+            if (fd >= 0) sys::close(fd);
         }
         for (size_t i = 0; i < pending.size(); ++i) {
             if (flushErrors[i].empty()) continue;
-            ::unlink(pending[i].temp.temp.c_str());
+            sys::unlink(pending[i].temp.temp.c_str());
             results_[pending[i].slot].status = Fail(flushErrors[i]);
             pending[i].temp.temp.clear();
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_calls.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -109,7 +110,7 @@ FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<ui
     FileState s;
     struct stat st {};
     if (path.empty()) return s;
-    if (::stat(path.c_str(), &st) != 0) {
+    if (pix::sys::stat(path.c_str(), &st) != 0) {
         if (PresenceAfter(errno) == Presence::CannotTell) s.lookError = errno;
         return s;
     }

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unordered_map>
 
+#include "platform/file_calls.h"
 #include "platform/fileio.h"
 #include "platform/vb.h"
 
@@ -53,7 +54,7 @@ LoadResult Load(const std::string& file, IniText& t, std::string* why = nullptr)
         // there but cannot be read (too large, no permission, a pipe) must
         // not be replaced by a file holding only the new key.
         struct stat st {};
-        if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) return LoadResult::Missing;
+        if (pix::sys::stat(file.c_str(), &st) != 0 && errno == ENOENT) return LoadResult::Missing;
         if (why) *why = read.reason();
         return LoadResult::Unreadable;
     }
@@ -223,7 +224,7 @@ struct FileIdentity {
 
 bool IdentityOf(const std::string& file, FileIdentity& id) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
+    if (pix::sys::stat(file.c_str(), &st) != 0) return false;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
     id.size = st.st_size;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_calls.h"
 #include "platform/fileio.h"
 
 namespace pix {
@@ -40,7 +41,7 @@ PathLook LookWith(const std::string& path, bool followLinks) {
     PathLook look;
     struct stat st {};
     if (path.empty()) return LookThatFailed(ENOENT);
-    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return LookThatFailed(errno);
+    if ((followLinks ? sys::stat(path.c_str(), &st) : sys::lstat(path.c_str(), &st)) != 0) return LookThatFailed(errno);
     look.presence = Presence::There;
     look.kind = S_ISREG(st.st_mode)   ? PathLook::Kind::File
                 : S_ISDIR(st.st_mode) ? PathLook::Kind::Folder
@@ -87,13 +88,13 @@ std::string WhyNotReadable(const std::string& path) {
     if (path.empty()) return "no file named";
     const auto lower = ErrorWords;
     // O_NONBLOCK: never hang on a FIFO; the type is checked on the open descriptor.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return lower(errno);
     struct stat st {};
     std::string why;
-    if (::fstat(fd, &st) != 0) why = lower(errno);
+    if (sys::fstat(fd, &st) != 0) why = lower(errno);
     else if (!S_ISREG(st.st_mode)) why = S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file";
-    ::close(fd);
+    sys::close(fd);
     return why;
 }
 
@@ -103,7 +104,7 @@ bool IsPathProtected(const std::string& path) {
     // marked read-only (also for root), or one the user cannot write.
     if (!CanReplace(path)) return true;
     std::string folder = FolderOf(path);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return true;
+    if (sys::access(folder.c_str(), W_OK | X_OK) != 0) return true;
     return false;
 }
 
@@ -118,12 +119,16 @@ std::string ResolvedPlace(const std::string& path) {
     fs::path p = fs::absolute(path, ec);
     if (ec) return {};
     for (int hops = 0; hops < 40; ++hops) {
-        fs::path resolved = fs::weakly_canonical(p, ec);
+        fs::path resolved;
+        {
+            answers::RequestOut request;
+            resolved = fs::weakly_canonical(p, ec);
+        }
         if (ec) return p.lexically_normal().string();
         struct stat st {};
-        if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return resolved.string();
+        if (sys::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return resolved.string();
         std::vector<char> buf(kPathMax + 1);
-        const ssize_t n = ::readlink(resolved.c_str(), buf.data(), buf.size() - 1);
+        const ssize_t n = sys::readlink(resolved.c_str(), buf.data(), buf.size() - 1);
         if (n <= 0) return resolved.string();
         const fs::path target(std::string(buf.data(), static_cast<size_t>(n)));
         p = target.is_absolute() ? target : resolved.parent_path() / target;
@@ -316,11 +321,11 @@ std::string WithSlash(const std::string& path) {
 bool RemoveFile(const std::string& path) {
     const PathLook look = LookAtName(path);
     if (!look.There() || look.IsFolder()) return false;
-    return ::unlink(path.c_str()) == 0;
+    return sys::unlink(path.c_str()) == 0;
 }
 
 bool RenamePath(const std::string& from, const std::string& to) {
-    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    return !from.empty() && !to.empty() && sys::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool MakeFolder(const std::string& path, unsigned mode) {
@@ -351,9 +356,9 @@ std::string WhatIsThere(const std::string& path, const struct stat& st) {
                        : S_ISSOCK(st.st_mode) ? "a socket"
                                               : "something else";
     struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return kind;
+    if (sys::lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return kind;
     char target[4096];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    const ssize_t n = sys::readlink(path.c_str(), target, sizeof target - 1);
     if (n <= 0) return std::string("a link to ") + kind;
     return "a link to " + ShownPath(std::string(target, static_cast<size_t>(n))) + ", " + kind;
 }
@@ -373,7 +378,7 @@ pix::Status MakeFoldersSaying(const std::string& path, unsigned mode) {
         if (part.empty() || part == ".") continue;
         at = at.empty() || at.back() == '/' ? at + part : at + "/" + part;
         struct stat st {};
-        if (::stat(at.c_str(), &st) == 0) {
+        if (sys::stat(at.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) continue;
             return pix::Fail(ShownPath(at) + " is " + WhatIsThere(at, st) + ", not a folder");
         }
@@ -395,13 +400,13 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
+    DIR* d = sys::opendir(folder.c_str());
     if (!d) return names;
-    while (dirent* e = ::readdir(d)) {
+    while (dirent* e = sys::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         names.emplace_back(e->d_name);
     }
-    ::closedir(d);
+    sys::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -410,7 +415,7 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 
 std::string ExecutableFolder() {
     std::vector<char> buf(kPathMax + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    ssize_t n = sys::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0) return "";
     std::string exe(buf.data(), static_cast<size_t>(n));
     return FolderOf(exe);
@@ -466,7 +471,7 @@ std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool IsPrivateFolder(const std::string& folder) {
     struct stat st {};
-    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0) return false;
+    if (folder.empty() || sys::lstat(folder.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
@@ -492,6 +497,7 @@ void RemoveFallbackFolder() {
     // A child made by fork() shares the name but not the folder's life.
     if (f.path.empty() || f.owner != ::getpid() || !IsPrivateFolder(f.path)) return;
     std::error_code ec;
+    answers::RequestOut request;
     std::filesystem::remove_all(f.path, ec);  // links inside are removed, never followed
     f.path.clear();
 }
@@ -538,9 +544,9 @@ std::string UniqueTempFile(const std::string& folder, const std::string& prefix,
     std::string tmpl = JoinPath(folder, prefix + "XXXXXX" + suffix);
     std::vector<char> b(tmpl.begin(), tmpl.end());
     b.push_back('\0');
-    int fd = ::mkstemps(b.data(), static_cast<int>(suffix.size()));
+    int fd = sys::mkstemps(b.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return "";
-    ::close(fd);
+    sys::close(fd);
     // The program's own scratch file: its writes replace it unasked.
     KeepAsMadeByProgram(b.data());
     return std::string(b.data());

@@ -1,12 +1,23 @@
 // The progress bar on a host window: done width, repaint economy, limits,
 // border styles and the look of the bar; the window of a long write.
+#include <QApplication>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "app/frmWyProgressCancel.h"
 #include "app/ucProgress.h"
+#include "platform/answer_within.h"
+#include "support/stuck_folder.h"
 #include "support/formdriver.h"
 
 using namespace pix::forms;
@@ -145,3 +156,70 @@ TEST(ProgressCancelWindow, LooksFinishedMidwayAndCancels) {
 }
 
 }  // namespace
+
+// A wait for a file system past a moment shows the progress window over
+// the windows, which keep running (a timer of the windows' thread is never
+// held long); Escape in it leaves the wait at once, the question counts as
+// not answered (the box says the user cancelled), and its work stops: the
+// thread that read makes no more requests.
+TEST(ProgressCancelWindow, EscapeLeavesASlowFolderAndTheWorkStops) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    const fs::path dir = fs::temp_directory_path() / ("answer_cancel_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "mount");
+    testsupport::StuckFolder folder((dir / "mount").string(), {{"a.ico", std::vector<uint8_t>(300, 1)}});
+    if (!folder.Mounted()) GTEST_SKIP() << folder.Why();
+    folder.SetDelay(100ms);
+    const std::string path = folder.PathOf("a.ico");
+    std::atomic<int> looks{0};
+    std::atomic<bool> sawLeft{false};
+    QWidget* shown = nullptr;
+    std::string shownText;
+    // The windows' thread: how long it went between two turns of a 20 ms timer.
+    QTimer beat;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start(20);
+    QTimer::singleShot(900, [&] {
+        shown = QApplication::activeModalWidget();
+        if (!shown) return;
+        for (QWidget* w : shown->findChildren<QWidget*>())
+            if (w->isVisible() && !w->property("text").toString().isEmpty()) shownText += w->property("text").toString().toStdString() + "|";
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const pix::Known<int> answer = pix::AnswerWithin<int>({path, [&] {
+                                                              while (!pix::answers::QuestionLeft() && looks < 200) {
+                                                                  (void)pix::LookAtPath(path);
+                                                                  ++looks;
+                                                              }
+                                                              sawLeft = pix::answers::QuestionLeft();
+                                                              return looks.load();
+                                                          }});
+    const auto took = std::chrono::steady_clock::now() - start;
+    beat.stop();
+    ASSERT_NE(shown, nullptr) << "no progress window came";
+    EXPECT_NE(shownText.find("Waiting for a.ico..."), std::string::npos) << shownText;
+    EXPECT_NE(shownText.find("Cancel"), std::string::npos) << shownText;
+    EXPECT_FALSE(answer.IsKnown());
+    EXPECT_LT(took, 5s) << "Escape left the wait";
+    EXPECT_TRUE(pix::answers::UserLeft());
+    EXPECT_NE(pix::FileDidNotAnswer(path).find("Canceled before the file answered."), std::string::npos);
+    EXPECT_LT(longest, 500ms) << "the windows' thread was held";
+    // The work sees it was left at its next look, and stops there.
+    for (const auto until = std::chrono::steady_clock::now() + 3s; !sawLeft && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(sawLeft);
+    const int stopped = looks;
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(looks.load(), stopped);
+    EXPECT_LT(stopped, 200);
+    folder.Release();
+    fs::remove_all(dir);
+}

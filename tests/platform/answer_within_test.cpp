@@ -13,8 +13,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/answer_within.h"
+#include "support/stuck_folder.h"
 
 namespace {
 
@@ -157,3 +160,68 @@ TEST(FolderToGoInto, IsAFolderListedOrNone) {
 }
 
 }  // namespace
+
+// The limit times one request to the file system, not the question: a
+// folder that answers every request slowly, and the program's own work
+// between requests, are progress however long the question takes (also
+// with three busy loops on the processor); a request that stays out is
+// silence. The folder is a file system of the test's own (FUSE).
+TEST(AnswerClock, OneRequestOutForTheLimitIsSilenceNotTheWholeQuestion) {
+    const fs::path dir = fs::temp_directory_path() / ("answer_clock_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "mount");
+    testsupport::StuckFolder folder((dir / "mount").string(), {{"a.ico", std::vector<uint8_t>(300, 1)}});
+    if (!folder.Mounted()) GTEST_SKIP() << folder.Why();
+    const std::string path = folder.PathOf("a.ico");
+    const auto busy = [](std::chrono::milliseconds ms) {
+        volatile uint64_t x = 0;
+        for (const auto until = std::chrono::steady_clock::now() + ms; std::chrono::steady_clock::now() < until;) ++x;
+    };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds delay;  // of each request
+        int looks;                        // requests made through the layer
+        std::chrono::milliseconds work;   // the program's own work after each
+        bool hold, loaded, answered;
+    } cases[] = {
+        {"a folder at 0.1 s a request, 12 looks", 100ms, 12, 0ms, false, false, true},
+        {"the program's own work, 1.5 s in all", 0ms, 3, 500ms, false, false, true},
+        {"the same with three busy loops on the processor", 0ms, 3, 500ms, false, true, true},
+        {"a request that is never answered", 0ms, 1, 0ms, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.SetDelay(c.delay);
+        if (c.hold) folder.Hold();
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> loops;
+        if (c.loaded)
+            for (int i = 0; i < 3; ++i)
+                loops.emplace_back([&stop] {
+                    volatile uint64_t x = 0;
+                    while (!stop) ++x;
+                });
+        const auto start = std::chrono::steady_clock::now();
+        const pix::Known<int> answer = pix::AnswerWithin<int>({std::string(c.name) + " " + path, [&] {
+                                                                  int found = 0;
+                                                                  for (int i = 0; i < c.looks; ++i) {
+                                                                      found += pix::LookAtPath(path).There() ? 1 : 0;
+                                                                      busy(c.work);
+                                                                  }
+                                                                  return found;
+                                                              }});
+        const auto took = std::chrono::steady_clock::now() - start;
+        stop = true;
+        for (std::thread& t : loops) t.join();
+        EXPECT_EQ(answer.IsKnown(), c.answered);
+        if (c.answered) {
+            EXPECT_EQ(answer.Value(), c.looks);
+            EXPECT_GT(took, pix::kFileAnswerLimit) << "the question took longer than the limit, and was answered";
+        } else {
+            EXPECT_LT(took, 5s);
+        }
+        if (c.hold) folder.Resume();
+    }
+    folder.Release();
+    fs::remove_all(dir);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/file_calls.h"
 #include "bitmap/basWyMain.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -199,7 +200,7 @@ std::vector<IconsListEntry> FolderEntries(const std::string& folder) {
         if (name.empty() || name[0] == '.') continue;
         const std::string path = JoinPath(folder, name);
         struct stat own {};
-        if (::lstat(path.c_str(), &own) != 0) continue;
+        if (pix::sys::lstat(path.c_str(), &own) != 0) continue;
         IconsListEntry e;
         e.FileSpec = path;
         e.InUse = true;
@@ -207,10 +208,10 @@ std::vector<IconsListEntry> FolderEntries(const std::string& folder) {
             // A link is a shortcut: listed whatever its own name, it stands
             // for the file or folder it names (itself when that is gone).
             struct stat target {};
-            if (::stat(path.c_str(), &target) == 0) {
+            if (pix::sys::stat(path.c_str(), &target) == 0) {
                 if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) continue;
                 char resolved[PATH_MAX];
-                if (::realpath(path.c_str(), resolved)) e.FileSpec = resolved;
+                if (pix::sys::realpath(path.c_str(), resolved)) e.FileSpec = resolved;
             }
         } else if (!S_ISREG(own.st_mode) || !QualifiesForIconsList(name)) {
             continue;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/fileio.h"
 
 namespace pix::editor {
@@ -195,7 +196,7 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
 KeptFileCheck ReadKeptFile(const std::string& path, const KeptFile& kept) {
     struct stat st {};
     if (path.empty()) return Found(KeptFileNow::Missing);
-    if (::stat(path.c_str(), &st) != 0) {
+    if (pix::sys::stat(path.c_str(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) return Found(KeptFileNow::Missing);
         return Found(KeptFileNow::CannotRead, std::strerror(e));

@@ -39,6 +39,10 @@ public:
     void Show(int modal = vbModeless);
     void Hide();
     bool IsModalShowing() const { return modalDepth_ > 0; }
+    // A window that stands over a wait (a progress window that comes only
+    // when the wait is long) is no command's own window: the hook of the
+    // next modal Show (OnNextModalShow) passes it by.
+    void SetStandsOverAWait(bool v) { overAWait_ = v; }
     // Runs QueryUnload and Unload with the reason; true when the form was
     // unloaded (a handler may cancel).
     bool Unload(int reason = vbFormCode);
@@ -173,6 +177,7 @@ private:
     bool loaded_ = false;
     bool firstActivationDone_ = false;
     int modalDepth_ = 0;
+    bool overAWait_ = false;
     int borderStyle_ = 2;
     bool controlBox_ = true;
     int minButton_ = -1;  // -1 as the border style gives

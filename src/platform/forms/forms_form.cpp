@@ -100,7 +100,9 @@ void Form::Show(int modal) {
     QEventLoop loop;
     modalLoop_ = &loop;
     ++modalDepth_;
-    if (auto action = std::move(NextModalAction())) {
+    std::function<void(Form&)> action;
+    if (!overAWait_) action = std::move(NextModalAction());
+    if (action) {
         NextModalAction() = nullptr;
         QTimer::singleShot(0, window_, [this, action] { action(*this); });
     }

@@ -63,8 +63,24 @@ bool IsExpected(const QEvent* e) {
     return true;
 }
 
+// The progress window over a wait (HoldInputUnder): while it stands, input
+// is held in every loop, the loop of the window itself included.
+QPointer<QWidget> gUnder;
+bool gUnderActive = false;
+
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
-bool Holding() { return gHoldDepth > 0 && LoopLevel() == gHoldLevel; }
+bool Holding() { return (gHoldDepth > 0 && LoopLevel() == gHoldLevel) || gUnderActive; }
+
+// Whether `window` is the progress window over the wait (or a window of its
+// own).
+bool IsUnderWindow(QWindow* window) {
+    if (!gUnder) return false;
+    QWindow* own = gUnder->windowHandle();
+    if (!own) return false;
+    for (QWindow* p = window; p; p = p->transientParent())
+        if (p == own) return true;
+    return false;
+}
 
 bool IsInput(QEvent::Type t) {
     switch (t) {
@@ -132,7 +148,7 @@ void DeliverNext() {
 void Arm() {
     if (gArmed || !QCoreApplication::instance()) return;
     gArmed = true;
-    QTimer::singleShot(gHoldDepth > 0 ? 5 : 0, QCoreApplication::instance(), [] { DeliverNext(); });
+    QTimer::singleShot(gHoldDepth > 0 || gUnderActive ? 5 : 0, QCoreApplication::instance(), [] { DeliverNext(); });
 }
 
 // Sees every event first: input for a window while input is held, or while
@@ -143,6 +159,13 @@ protected:
         if (!IsInput(e->type())) return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window) return false;
+        if (gUnderActive && IsUnderWindow(window)) {
+            // The progress window's own pointer, and Escape: its Cancel.
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
+                e->type() != QEvent::ShortcutOverride)
+                return false;
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return false;
+        }
         if (!Holding() && IsExpected(e)) return false;
         if (!Holding() && gHeld.empty()) return false;
         if (e->type() == QEvent::ShortcutOverride) {
@@ -168,7 +191,7 @@ protected:
                 gHeld.pop_back();
             h.copy.reset(e->clone());
         }
-            gHeld.push_back(std::move(h));
+        gHeld.push_back(std::move(h));
         Arm();
         return true;
     }
@@ -200,6 +223,18 @@ void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags) {
 }
 
 void InstallInputKeeper() { InstallKeeper(); }
+
+HoldInputUnder::HoldInputUnder(QWidget* window) : outer_(gUnder), outerActive_(gUnderActive) {
+    InstallKeeper();
+    gUnder = window;
+    gUnderActive = true;
+}
+
+HoldInputUnder::~HoldInputUnder() {
+    gUnder = outer_;
+    gUnderActive = outerActive_;
+    if (!gHeld.empty()) Arm();
+}
 
 bool HoldingInput() { return Holding(); }
 size_t HeldInputCount() { return gHeld.size(); }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
 
 namespace pix::forms {
 
@@ -20,6 +22,22 @@ void ProcessEventsHoldingInput(QEventLoop::ProcessEventsFlags flags = QEventLoop
 // itself): an application event filter installed after this sees the
 // user's input before it is held.
 void InstallInputKeeper();
+
+// While a progress window stands over a wait: the user's input is held as
+// above (what is typed meanwhile comes after the wait, in its order), all
+// but the progress window's own clicks and Escape, which reach it (its
+// Cancel).
+class HoldInputUnder {
+public:
+    explicit HoldInputUnder(QWidget* window);
+    ~HoldInputUnder();
+    HoldInputUnder(const HoldInputUnder&) = delete;
+    HoldInputUnder& operator=(const HoldInputUnder&) = delete;
+
+private:
+    QPointer<QWidget> outer_;
+    bool outerActive_ = false;
+};
 
 // Whether input is held now, and how many input events wait to be delivered
 // (for tests).

@@ -441,16 +441,21 @@ TEST_F(StuckRoads, AnIconOnASlowFolderOpensWithoutHoldingTheWindow) {
 }
 
 // The item taken from the file, replaced through Replacement while the
-// file's folder answers slowly or not at all: the look at the file runs
-// out of time, and the road says so and stops. No item is proposed on a
-// guess, nothing is said to be "written since", nothing is written.
+// file's folder does not answer: the look at the file runs out of time, and
+// the road says so and stops. No item is proposed on a guess, nothing is
+// said to be "written since", nothing is written. A folder that answers
+// each request slowly is no silent one: the road goes on to the manager.
 TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
     const struct {
         const char* name;
         std::function<void(StuckFolder&)> make;
+        bool answers;
     } cases[] = {
-        {"a folder that answers each request after 0.6 s", [](StuckFolder& f) { f.SetDelay(600ms); }},
-        {"a folder that does not answer", [](StuckFolder& f) { f.Hold(); }},
+        // (One call of the program may take the file system a few
+        // requests: a look at a name, its attributes, the open.)
+        {"a folder that answers each request after 0.2 s", [](StuckFolder& f) { f.SetDelay(200ms); }, true},
+        // Last: the folder is gone once it is let go.
+        {"a folder that does not answer", [](StuckFolder& f) { f.Hold(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,17 +463,21 @@ TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
         c.make(*stuck_);
         bool managerShown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            managerShown = true;
+            managerShown = f.Name() == "frmWyIconMulti";
             f.Unload();
         });
-        MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+        MsgBoxScript boxes;
+        if (!c.answers) boxes.expect({kDidNotAnswer, vbOK});
         D().Menu("mnuFileSub", 9).Click();
         pix::forms::OnNextModalShow(nullptr);
         EXPECT_TRUE(boxes.done());
-        EXPECT_FALSE(managerShown);
-        for (const auto& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
-        EXPECT_EQ(stuck_->WritesAsked(), 0u);
+        EXPECT_EQ(managerShown, c.answers) << "an item is chosen only in a file that answered";
+        for (const auto& b : boxes.shown()) {
+            EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
+            if (c.answers) EXPECT_EQ(b.prompt.find("did not answer"), std::string::npos) << b.prompt;
+        }
         stuck_->SetDelay(0ms);
+        EXPECT_EQ(stuck_->WritesAsked(), 0u);
     }
 }
 
@@ -736,6 +745,135 @@ TEST(StartWithStuckFolder, TheStartLooksAtNoRememberedFolder) {
     }
     stuck.Release();
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder whose file system answers every request, each after 0.1 s: the
+// main roads of a user's icons work there, as on a fast disk, with the
+// window's thread never held over 250 ms (it works or runs its events; a
+// progress window comes where a road takes long). A slow file system is no
+// silent one.
+class SlowFolderRoads : public roadtest::ProgramWithIcons {
+protected:
+    SlowFolderRoads() : ProgramWithIcons("mainwindow_slow_folder") {}
+    void TearDown() override {
+        if (slow_) slow_->Release();
+        ProgramWithIcons::TearDown();
+    }
+    std::unique_ptr<StuckFolder> slow_;
+};
+
+TEST_F(SlowFolderRoads, EachRoadWorksWithoutHoldingTheWindow) {
+    const fs::path three = dir_ / "three.ico", cursor = dir_ / "one.cur", anim = dir_ / "twenty.ani";
+    ASSERT_TRUE(MakeThree(*this, three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+    ASSERT_TRUE(fixtures20::IcoCreate(cursor, "--cursor -X 3 -Y 4 -b 8 " + icotest::Q(Png(32, 32, "pal"))));
+    ASSERT_TRUE(anitest::WriteAniOfColours(anim.string(), 20, 10));
+    fs::create_directories(dir_ / "slow");
+    slow_ = std::make_unique<StuckFolder>((dir_ / "slow").string(),
+                                          std::map<std::string, std::vector<uint8_t>>{
+                                              {"small.ico", testtools::ReadBytes(mask4_)},
+                                              {"three.ico", testtools::ReadBytes(three.string())},
+                                              {"one.cur", testtools::ReadBytes(cursor.string())},
+                                              {"twenty.ani", testtools::ReadBytes(anim.string())}});
+    if (!slow_->Mounted()) GTEST_SKIP() << slow_->Why();
+    slow_->Writable();
+    const auto record = [this](int c) -> const ContainerRecord& { return W().Workspace().Record(c); };
+    // An icon file as written: its type, its count of items and the first
+    // item's width.
+    const auto written = [this](const std::string& name, int items, int width) {
+        const auto bytes = slow_->Bytes(name);
+        ASSERT_TRUE(bytes.has_value()) << name << " was not written";
+        ASSERT_GE(bytes->size(), 22u);
+        EXPECT_EQ((*bytes)[2], 1) << "an icon";
+        EXPECT_EQ((*bytes)[4], items);
+        EXPECT_EQ((*bytes)[6], width);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> road;
+        std::function<void()> check;
+    } roads[] = {
+        {"a small icon opens",
+         [&] {
+             Show(1);
+             MsgBoxScript quiet;
+             Open(slow_->PathOf("small.ico"));
+         },
+         [&] {
+             EXPECT_EQ(record(1).FileSpec, slow_->PathOf("small.ico"));
+             EXPECT_FALSE(record(1).IsMultiItem);
+         }},
+        {"a three-item icon opens in the manager, an item taken",
+         [&] {
+             Show(2);
+             pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+                 PickInManager(f, 2);
+                 if (f.IsLoaded()) f.Unload();
+             });
+             MsgBoxScript quiet;
+             Open(slow_->PathOf("three.ico"));
+             pix::forms::OnNextModalShow(nullptr);
+         },
+         [&] {
+             EXPECT_EQ(record(2).FileSpec, slow_->PathOf("three.ico"));
+             EXPECT_TRUE(record(2).IsMultiItem);
+             EXPECT_EQ(record(2).ItemIndex, 1);
+         }},
+        {"a cursor opens",
+         [&] {
+             Show(3);
+             MsgBoxScript quiet;
+             Open(slow_->PathOf("one.cur"));
+         },
+         [&] {
+             EXPECT_EQ(record(3).FileSpec, slow_->PathOf("one.cur"));
+             EXPECT_TRUE(record(3).IsCursor);
+         }},
+        {"an animated cursor of 20 frames opens",
+         [&] {
+             MsgBoxScript quiet;
+             Open(slow_->PathOf("twenty.ani"));
+         },
+         [&] {
+             EXPECT_EQ(W().GetAniFrames().AniFrameRecords.size(), 20u);
+             anitest::CloseScreen(D(), W().GetAniModified());
+         }},
+        {"the small icon saves by Ctrl+S",
+         [&] {
+             Show(1);
+             MsgBoxScript boxes({{"Overwrite existing file?", vbYes}});
+             D().Key("", Qt::Key_S, Qt::ControlModifier);
+             EXPECT_TRUE(boxes.done());
+         },
+         [&] { written("small.ico", 1, 16); }},
+        {"the small icon saves by Save As",
+         [&] {
+             Show(1);
+             MsgBoxScript quiet;
+             pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(slow_->PathOf("new.ico"))};
+             D().Menu("mnuFileSub", 7).Click();
+             EXPECT_TRUE(files.done());
+         },
+         [&] {
+             written("new.ico", 1, 16);
+             EXPECT_EQ(record(1).FileSpec, slow_->PathOf("new.ico"));
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.name);
+        slow_->SetDelay(100ms);
+        {
+            WindowHeartbeat beat([this] { slow_->Release(); });
+            r.road();
+            beat.Stop();
+            EXPECT_LT(beat.LongestHeld(), kHeldAtMost) << "the window's thread waited that long without its events";
+        }
+        slow_->SetDelay(0ms);
+        r.check();
+    }
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ const Allowed kSystemLooksAllowed[] = {
      "may be written); the link a write goes through, the old file's owner and mode (a look that cannot tell stops "
      "the write); the scratch files' record (an error: not the program's, so asked about); a batch's folders (an "
      "error: each file flushed on its own)"},
+    {"platform/file_calls.h", 9,
+     "the system's calls themselves, each timed as a request to the file system: each gives the call's own answer "
+     "and errno unchanged, and decides nothing"},
     {"platform/fingerprint.cpp", 1, "StateOfFile: a look that cannot tell is no state"},
     {"platform/ini.cpp", 2, "the settings file: only ENOENT starts it afresh; its read cache (an error reads it again)"},
     {"platform/answer_within.cpp", 1, "ListFolderWithin: a folder that cannot be listed keeps its error"},

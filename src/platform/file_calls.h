@@ -1,0 +1,117 @@
+// The calls the file layer makes of the file system, each one a request
+// timed for the question it answers (file_request.h): whoever waits on a
+// question sees that a request is out and since when. A read or write asks
+// for at most kRequestBytes at a time (the callers go on after a short
+// count), so that a long read is many requests, each answered in its time.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/file_request.h"
+
+namespace pix::sys {
+
+inline constexpr size_t kRequestBytes = size_t{4} << 20;
+
+inline int open(const char* path, int flags, mode_t mode = 0) {
+    answers::RequestOut request;
+    return ::open(path, flags, mode);
+}
+inline int close(int fd) {
+    answers::RequestOut request;
+    return ::close(fd);
+}
+inline ssize_t read(int fd, void* into, size_t n) {
+    answers::RequestOut request;
+    return ::read(fd, into, std::min(n, kRequestBytes));
+}
+inline ssize_t pread(int fd, void* into, size_t n, off_t at) {
+    answers::RequestOut request;
+    return ::pread(fd, into, std::min(n, kRequestBytes), at);
+}
+inline ssize_t write(int fd, const void* from, size_t n) {
+    answers::RequestOut request;
+    return ::write(fd, from, std::min(n, kRequestBytes));
+}
+inline int stat(const char* path, struct stat* st) {
+    answers::RequestOut request;
+    return ::stat(path, st);
+}
+inline int lstat(const char* path, struct stat* st) {
+    answers::RequestOut request;
+    return ::lstat(path, st);
+}
+inline int fstat(int fd, struct stat* st) {
+    answers::RequestOut request;
+    return ::fstat(fd, st);
+}
+inline int access(const char* path, int mode) {
+    answers::RequestOut request;
+    return ::access(path, mode);
+}
+inline int unlink(const char* path) {
+    answers::RequestOut request;
+    return ::unlink(path);
+}
+inline int rename(const char* from, const char* to) {
+    answers::RequestOut request;
+    return ::rename(from, to);
+}
+inline int mkstemp(char* name) {
+    answers::RequestOut request;
+    return ::mkstemp(name);
+}
+inline int mkstemps(char* name, int suffix) {
+    answers::RequestOut request;
+    return ::mkstemps(name, suffix);
+}
+inline int fchown(int fd, uid_t owner, gid_t group) {
+    answers::RequestOut request;
+    return ::fchown(fd, owner, group);
+}
+inline int fchmod(int fd, mode_t mode) {
+    answers::RequestOut request;
+    return ::fchmod(fd, mode);
+}
+inline ssize_t readlink(const char* path, char* into, size_t n) {
+    answers::RequestOut request;
+    return ::readlink(path, into, n);
+}
+inline int fsync(int fd) {
+    answers::RequestOut request;
+    return ::fsync(fd);
+}
+inline int syncfs(int fd) {
+    answers::RequestOut request;
+    return ::syncfs(fd);
+}
+inline off_t lseek(int fd, off_t at, int whence) {
+    answers::RequestOut request;
+    return ::lseek(fd, at, whence);
+}
+inline DIR* opendir(const char* path) {
+    answers::RequestOut request;
+    return ::opendir(path);
+}
+inline dirent* readdir(DIR* dir) {
+    answers::RequestOut request;
+    return ::readdir(dir);
+}
+inline int closedir(DIR* dir) {
+    answers::RequestOut request;
+    return ::closedir(dir);
+}
+inline char* realpath(const char* path, char* resolved) {
+    answers::RequestOut request;
+    return ::realpath(path, resolved);
+}
+
+}  // namespace pix::sys

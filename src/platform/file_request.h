@@ -1,0 +1,130 @@
+// The clock of a question put to a file system (see answer_within.h): the
+// thread that answers a question notes, around each request it makes of the
+// file system (an open, a look, a read, a listing, a write), that a request
+// is out and since when. The one who waits for the answer calls the
+// question silent only when one request has been out for the whole limit:
+// a file system that answers every request, however slowly, and the
+// program's own work between requests, are progress.
+//
+// A thread that is blocked where no request was noted (a call outside the
+// layer) does no work either: a question whose thread has neither used the
+// processor nor had a request answered for the limit, with none out, is
+// silent too.
+//
+// A question can also be left (the user cancelled, or it went silent): its
+// work then stops at its next look at QuestionLeft(), and whatever it would
+// still write is not written.
+#pragma once
+
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace pix::answers {
+
+struct QuestionClock {
+    // When the request out now was made (steady clock, ns); 0: none is out.
+    std::atomic<int64_t> outSince{0};
+    // Set once the one who asked no longer waits for the answer; `silent`
+    // too when that was for the file system's silence (not the user's Cancel).
+    std::atomic<bool> left{false};
+    std::atomic<bool> silent{false};
+    // Requests made so far (for tests and figures).
+    std::atomic<int64_t> requests{0};
+    // The processor clock of the thread that answers (set once it runs).
+    std::atomic<bool> running{false};
+    clockid_t cpu{};
+
+    static int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // Whether a request has been out for `limit` or longer at `now`.
+    bool SilentFor(std::chrono::milliseconds limit, int64_t now) const {
+        const int64_t since = outSince.load(std::memory_order_acquire);
+        return since != 0 && now - since >= std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+    }
+};
+
+// The question this thread answers (none on a thread that answers none).
+extern constinit thread_local QuestionClock* tQuestion;
+extern constinit thread_local int tRequestDepth;
+
+// One request to the file system, out for the life of the object (the
+// outermost of nested ones counts).
+class RequestOut {
+public:
+    RequestOut() noexcept : clock_(tQuestion) {
+        if (clock_ && tRequestDepth++ == 0) {
+            clock_->requests.fetch_add(1, std::memory_order_relaxed);
+            clock_->outSince.store(QuestionClock::Now(), std::memory_order_release);
+        }
+    }
+    ~RequestOut() {
+        if (clock_ && --tRequestDepth == 0) clock_->outSince.store(0, std::memory_order_release);
+    }
+    RequestOut(const RequestOut&) = delete;
+    RequestOut& operator=(const RequestOut&) = delete;
+
+private:
+    QuestionClock* clock_;
+};
+
+// What the one who waits sees of a question: silent once a request has been
+// out for the limit, or once, with none out, its thread has neither worked
+// nor had a request answered for the limit. Asked only while the question's
+// thread is still out (its processor clock is read).
+class QuestionWatch {
+public:
+    explicit QuestionWatch(const QuestionClock& clock) : clock_(clock), progress_(QuestionClock::Now()) {}
+    bool Silent(std::chrono::milliseconds limit, int64_t now) {
+        if (clock_.SilentFor(limit, now)) return true;
+        const int64_t requests = clock_.requests.load(std::memory_order_relaxed);
+        int64_t cpu = cpu_;
+        if (clock_.running.load(std::memory_order_acquire)) {
+            timespec t{};
+            if (clock_gettime(clock_.cpu, &t) == 0) cpu = int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+        }
+        if (requests != requests_ || cpu != cpu_ || clock_.outSince.load(std::memory_order_acquire) != 0) {
+            requests_ = requests;
+            cpu_ = cpu;
+            progress_ = now;
+            return false;
+        }
+        return now - progress_ >= std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+    }
+
+private:
+    const QuestionClock& clock_;
+    int64_t progress_;
+    int64_t requests_ = 0, cpu_ = -1;
+};
+
+// True once the question this thread answers was left: its work stops and
+// writes nothing more.
+inline bool QuestionLeft() {
+    const QuestionClock* q = tQuestion;
+    return q && q->left.load(std::memory_order_relaxed);
+}
+
+// The thread answers `clock`'s question for the life of the object.
+class AnsweringQuestion {
+public:
+    explicit AnsweringQuestion(QuestionClock* clock) noexcept : outer_(tQuestion) {
+        tQuestion = clock;
+        if (clock && pthread_getcpuclockid(pthread_self(), &clock->cpu) == 0)
+            clock->running.store(true, std::memory_order_release);
+    }
+    ~AnsweringQuestion() { tQuestion = outer_; }
+    AnsweringQuestion(const AnsweringQuestion&) = delete;
+    AnsweringQuestion& operator=(const AnsweringQuestion&) = delete;
+
+private:
+    QuestionClock* outer_;
+};
+
+}  // namespace pix::answers
