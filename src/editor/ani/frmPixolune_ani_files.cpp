@@ -16,6 +16,7 @@
 #include "editor/ani/ani_save.h"
 #include "editor/shell/frmPixolune.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -39,8 +40,15 @@ bool frmPixolune::OpenANIWithDialog() {
 
 bool frmPixolune::OpenANIFile(const std::string& path) {
     auto& a = AniScreen;
-    // The cursor group: the only one, or the one the user picks.
-    const int groups = ed::AniGroupCount(path);
+    // The cursor group: the only one, or the one the user picks. The file
+    // is read on a thread of its own: a slow or silent file system holds
+    // no window.
+    const pix::Known<int> counted = pix::AnswerWithin<int>({path, [path] { return ed::AniGroupCount(path); }});
+    if (!counted.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly, pix::kAppTitle);
+        return false;
+    }
+    const int groups = counted.Value();
     int group = 0;
     if (groups > 1) {
         gDialogText = std::to_string(groups);
@@ -84,7 +92,16 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
         basWyMain::DrawPercentBar(frame, bar, static_cast<int32_t>(std::lround(i * 100.0 / n)), false);
         a.picProgressANI.SyncSize();
     };
-    ed::AniOpenResult r = ed::OpenAniFrames(path, group, onFrame);
+    pix::Known<ed::AniOpenResult> opened =
+        pix::AnswerWithin<ed::AniOpenResult>({path, [path, group] { return ed::OpenAniFrames(path, group); }});
+    if (!opened.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly, pix::kAppTitle);
+        return false;
+    }
+    ed::AniOpenResult r = std::move(opened).Value();
+    // The frames read show on the strip, the bar moving on with them.
+    if (r.ok)
+        for (int i = 0, n = r.store.FrameCount(); i < n; ++i) onFrame(i, n, r.store);
     basWyMain::ResetPercentBar(frame, bar, false, false);
     a.picProgressContainerANI.SetVisible(false);
     if (!r.ok) {

@@ -106,12 +106,20 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
 
 pix::Status CanWrite(const std::string& path) {
     if (path.empty()) return pix::Fail("no file name");
-    const std::string folder = pix::FolderOf(path);
-    const pix::PathLook look = pix::LookAtPath(folder);
-    if (look.NotThere()) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
-    if (look.CannotTell()) return pix::Fail(pix::ShownPath(folder) + ": " + pix::CannotTellReason(look, "folder"));
-    if (!look.IsFolder()) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
-    return pix::CanReplace(path);
+    // The looks at the folder and the file run on a thread of their own:
+    // a folder that does not answer holds no window, and its silence is
+    // never taken for "writable".
+    pix::Known<pix::Status> answer = pix::AnswerWithin<pix::Status>({path, [path]() -> pix::Status {
+        const std::string folder = pix::FolderOf(path);
+        const pix::PathLook look = pix::LookAtPath(folder);
+        if (look.NotThere()) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
+        if (look.CannotTell())
+            return pix::Fail(pix::ShownPath(folder) + ": " + pix::CannotTellReason(look, "folder"));
+        if (!look.IsFolder()) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
+        return pix::CanReplace(path);
+    }});
+    if (!answer.IsKnown()) return pix::Fail(pix::kWriteDidNotAnswer);
+    return std::move(answer).Value();
 }
 
 namespace {
