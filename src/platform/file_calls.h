@@ -1,8 +1,12 @@
 // The calls the file layer makes of the file system, each one a request
 // timed for the question it answers (file_request.h): whoever waits on a
-// question sees that a request is out and since when. A read or write asks
-// for at most kRequestBytes at a time (the callers go on after a short
-// count), so that a long read is many requests, each answered in its time.
+// question sees that a request is out and since when. A read asks for at
+// most kReadBytes at a time and a write for at most kWriteBytes (the callers
+// go on after a short count), so that a long read or write is many calls,
+// each answered in its time: a file system that answers every request
+// slowly is seen to answer. The sizes are what one request of a network or
+// user-space file system commonly carries (a user-space one may take a
+// write in pages of 4 KiB, so a write is kept to a few of them).
 #pragma once
 
 #include <dirent.h>
@@ -19,7 +23,8 @@
 
 namespace pix::sys {
 
-inline constexpr size_t kRequestBytes = size_t{4} << 20;
+inline constexpr size_t kReadBytes = size_t{128} << 10;
+inline constexpr size_t kWriteBytes = size_t{16} << 10;
 
 inline int open(const char* path, int flags, mode_t mode = 0) {
     answers::RequestOut request;
@@ -31,15 +36,15 @@ inline int close(int fd) {
 }
 inline ssize_t read(int fd, void* into, size_t n) {
     answers::RequestOut request;
-    return ::read(fd, into, std::min(n, kRequestBytes));
+    return ::read(fd, into, std::min(n, kReadBytes));
 }
 inline ssize_t pread(int fd, void* into, size_t n, off_t at) {
     answers::RequestOut request;
-    return ::pread(fd, into, std::min(n, kRequestBytes), at);
+    return ::pread(fd, into, std::min(n, kReadBytes), at);
 }
 inline ssize_t write(int fd, const void* from, size_t n) {
     answers::RequestOut request;
-    return ::write(fd, from, std::min(n, kRequestBytes));
+    return ::write(fd, from, std::min(n, kWriteBytes));
 }
 inline int stat(const char* path, struct stat* st) {
     answers::RequestOut request;
