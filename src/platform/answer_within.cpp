@@ -16,6 +16,47 @@ thread_local int tWaitDepth = 0;
 constinit thread_local QuestionClock* tQuestion = nullptr;
 constinit thread_local int tRequestDepth = 0;
 
+namespace {
+
+RoadOf& TheRoad() {
+    static RoadOf road;
+    return road;
+}
+
+// The files and folders that went unanswered on this thread's command.
+struct SilentRoad {
+    uint64_t road = 0;
+    std::vector<std::string> paths;
+};
+thread_local SilentRoad tSilentRoad;
+
+uint64_t RoadNow() { return TheRoad() ? TheRoad()() : 0; }
+
+}  // namespace
+
+bool SilentOnThisRoad(const std::string& key) {
+    const uint64_t road = RoadNow();
+    if (road == 0 || tSilentRoad.road != road) return false;
+    const std::string path = PathOfKey(key);
+    if (path.empty()) return false;
+    // The same file or folder, or one within a folder that did not answer.
+    for (const std::string& silent : tSilentRoad.paths)
+        if (path == silent || (path.size() > silent.size() && path.compare(0, silent.size(), silent) == 0 &&
+                               (silent.back() == '/' || path[silent.size()] == '/')))
+            return true;
+    return false;
+}
+
+void NoteSilentOnThisRoad(const std::string& key) {
+    const uint64_t road = RoadNow();
+    if (road == 0) return;
+    const std::string path = PathOfKey(key);
+    if (path.empty()) return;
+    if (tSilentRoad.road != road) tSilentRoad = SilentRoad{road, {}};
+    if (std::find(tSilentRoad.paths.begin(), tSilentRoad.paths.end(), path) == tSilentRoad.paths.end())
+        tSilentRoad.paths.push_back(path);
+}
+
 std::string PathOfKey(const std::string& key) {
     const size_t slash = key.find('/');
     return slash == std::string::npos ? std::string() : key.substr(slash);
@@ -132,6 +173,7 @@ OpenKeys& Keys() {
 namespace pix {
 
 void SetAnswerWait(AnswerWait wait) { answers::TheWait() = std::move(wait); }
+void SetRoadOf(RoadOf road) { answers::TheRoad() = std::move(road); }
 void SetAnswerProgress(AnswerProgress progress) { answers::TheProgress() = std::move(progress); }
 
 std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,

@@ -86,6 +86,10 @@ private:
 using AnswerWait = std::function<bool()>;
 // Installed by the program with windows (platform/qt); none: callers sleep.
 void SetAnswerWait(AnswerWait wait);
+// The user's command under way on this thread (0: none), installed by the
+// program with windows; a wait that went unanswered is one per command.
+using RoadOf = std::function<uint64_t()>;
+void SetRoadOf(RoadOf road);
 
 // Shows a progress window over the windows, naming `path` (may be empty),
 // while `over` is false (it is called every few milliseconds on the
@@ -148,6 +152,13 @@ bool UserLeft();
 void SetUserLeft(bool left);
 // The path a key names (its part from the first '/'; empty when none).
 std::string PathOfKey(const std::string& key);
+// One wait per road: once a question of the user's command (the road it
+// is on, SetRoadOf) went unanswered, a later question of the same command
+// about the same file or folder, or about anything within that folder, is
+// not asked: it is not known at once, and the command says so without a
+// second wait. Outside a command (road 0) every question is asked.
+bool SilentOnThisRoad(const std::string& key);
+void NoteSilentOnThisRoad(const std::string& key);
 
 }  // namespace answers
 
@@ -214,7 +225,7 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     std::vector<size_t> waiting;
     for (size_t i = 0; i < questions.size(); ++i) {
         clocks[i] = std::make_shared<answers::QuestionClock>();
-        if (answers::Keys().Silent(questions[i].key, limit))
+        if (answers::Keys().Silent(questions[i].key, limit) || answers::SilentOnThisRoad(questions[i].key))
             dropped[i] = true;
         else if (answers::Keys().TryTake(questions[i].key, clocks[i]))
             start(i);
@@ -267,6 +278,7 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     std::lock_guard lock(shared->m);
     for (size_t i = 0; i < questions.size(); ++i) {
         const std::optional<T>& a = shared->answers[i];
+        if (!a && !cancelled) answers::NoteSilentOnThisRoad(questions[i].key);
         if (!a && clocks[i]) {
             if (!cancelled) clocks[i]->silent.store(true, std::memory_order_relaxed);
             clocks[i]->left.store(true, std::memory_order_relaxed);

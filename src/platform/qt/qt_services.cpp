@@ -56,6 +56,13 @@ void InstallQtServices() {
         forms::ProcessEventsHoldingInput(QEventLoop::ExcludeSocketNotifiers);
         return true;
     });
+    // A command waits for a silent folder once: its later questions about
+    // that folder are not asked.
+    SetRoadOf([]() -> uint64_t {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return 0;
+        return forms::CurrentCommand();
+    });
     SetLibraryFolderProbe([] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString(); });
 }
 

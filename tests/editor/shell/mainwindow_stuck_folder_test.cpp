@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@
 #include "iconfile/frmWyHeaderDiff.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/answer_within.h"
+#include "platform/forms/forms_base.h"
 #include "platform/paths.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -874,6 +876,45 @@ TEST_F(SlowFolderRoads, EachRoadWorksWithoutHoldingTheWindow) {
         slow_->SetDelay(0ms);
         r.check();
     }
+}
+
+// One wait per command: once a look of the user's command found a folder
+// silent, the same command asks nothing more within that folder (its file
+// system gets no further request, and the answer is "not known" at once);
+// the next command asks again.
+TEST(AnswerRoad, ACommandWaitsForASilentFolderOnce) {
+    const fs::path dir = std::filesystem::temp_directory_path() / ("answer_road_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "mount");
+    testsupport::StuckFolder folder((dir / "mount").string(), {{"a.ico", std::vector<uint8_t>(300, 1)}});
+    if (!folder.Mounted()) GTEST_SKIP() << folder.Why();
+    const std::string mount = (dir / "mount").string();
+    const std::string outside = (dir / "beside.ico").string();
+    { std::ofstream(outside) << "x"; }
+    folder.Hold();
+    const auto heldNow = [&] { return folder.Held(); };
+    pix::forms::RunHandler("first command", [&] {
+        EXPECT_FALSE(pix::LookWithin(mount).IsKnown()) << "the folder itself, held";
+        const size_t held = heldNow();
+        struct Later {
+            std::string path;
+            bool asked;  // whether the look reaches the file system
+        } later[] = {{mount, false}, {folder.PathOf("a.ico"), false}, {folder.PathOf("new.ico"), false},
+                     {outside, true}};
+        for (const Later& l : later) {
+            SCOPED_TRACE(l.path);
+            const pix::Known<pix::PathLook> look = pix::LookWithin(l.path);
+            EXPECT_EQ(look.IsKnown(), l.asked);
+            EXPECT_EQ(heldNow(), held) << "nothing more was sent to the silent folder";
+        }
+    });
+    // The next command asks the folder again (and waits for it again).
+    const size_t before = heldNow();
+    pix::forms::RunHandler("second command", [&] { EXPECT_FALSE(pix::LookWithin(folder.PathOf("a.ico")).IsKnown()); });
+    EXPECT_GT(heldNow(), before);
+    folder.Resume();
+    folder.Release();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
