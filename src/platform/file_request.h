@@ -9,15 +9,22 @@
 // A thread that is blocked where no request was noted (a call outside the
 // layer) does no work either: a question whose thread has neither used the
 // processor nor had a request answered for the limit, with none out, is
-// silent too.
+// silent too; one whose thread has not yet started, or is ready and waits
+// for a processor, is not (that is the machine's load).
 //
 // A question can also be left (the user cancelled, or it went silent): its
 // work then stops at its next look at QuestionLeft(), and whatever it would
 // still write is not written.
 #pragma once
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +44,7 @@ struct QuestionClock {
     // The processor clock of the thread that answers (set once it runs).
     std::atomic<bool> running{false};
     clockid_t cpu{};
+    pid_t tid = 0;  // the kernel's id of that thread (set with `running`)
 
     static int64_t Now() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -74,6 +82,25 @@ private:
     QuestionClock* clock_;
 };
 
+// Whether thread `tid` of this process is ready to run (its state in
+// /proc is R): it works, or waits for a processor, and waits for no file
+// system.
+inline bool WaitsForAProcessor(pid_t tid) {
+    if (tid <= 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    // "tid (name) S ...": the state follows the last ')'.
+    const char* end = std::strrchr(text, ')');
+    return end && end[1] == ' ' && end[2] == 'R';
+}
+
 // What the one who waits sees of a question: silent once a request has been
 // out for the limit, or once, with none out, its thread has neither worked
 // nor had a request answered for the limit. Asked only while the question's
@@ -85,11 +112,15 @@ public:
         if (clock_.SilentFor(limit, now)) return true;
         const int64_t requests = clock_.requests.load(std::memory_order_relaxed);
         int64_t cpu = cpu_;
-        if (clock_.running.load(std::memory_order_acquire)) {
+        const bool running = clock_.running.load(std::memory_order_acquire);
+        if (running) {
             timespec t{};
             if (clock_gettime(clock_.cpu, &t) == 0) cpu = int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
         }
-        if (requests != requests_ || cpu != cpu_ || clock_.outSince.load(std::memory_order_acquire) != 0) {
+        // A thread not yet started, or one that waits for a processor, waits
+        // for the machine, not for a file system: that is never silence.
+        if (!running || requests != requests_ || cpu != cpu_ || clock_.outSince.load(std::memory_order_acquire) != 0 ||
+            WaitsForAProcessor(clock_.tid)) {
             requests_ = requests;
             cpu_ = cpu;
             progress_ = now;
@@ -116,8 +147,10 @@ class AnsweringQuestion {
 public:
     explicit AnsweringQuestion(QuestionClock* clock) noexcept : outer_(tQuestion) {
         tQuestion = clock;
-        if (clock && pthread_getcpuclockid(pthread_self(), &clock->cpu) == 0)
+        if (clock && pthread_getcpuclockid(pthread_self(), &clock->cpu) == 0) {
+            clock->tid = static_cast<pid_t>(::gettid());
             clock->running.store(true, std::memory_order_release);
+        }
     }
     ~AnsweringQuestion() { tQuestion = outer_; }
     AnsweringQuestion(const AnsweringQuestion&) = delete;

@@ -153,7 +153,9 @@ TEST(FolderToGoInto, IsAFolderListedOrNone) {
         const pix::Known<std::optional<pix::FolderListing>> got = pix::FolderToGoInto(c.path);
         ASSERT_TRUE(got.IsKnown());
         ASSERT_EQ(got.Value().has_value(), c.folder);
-        if (c.folder) EXPECT_EQ(got.Value()->entries.size(), c.entries);
+        if (c.folder) {
+            EXPECT_EQ(got.Value()->entries.size(), c.entries);
+        }
     }
     ::chmod(locked.c_str(), 0755);
     fs::remove_all(dir);
@@ -175,7 +177,7 @@ TEST(AnswerClock, OneRequestOutForTheLimitIsSilenceNotTheWholeQuestion) {
     const std::string path = folder.PathOf("a.ico");
     const auto busy = [](std::chrono::milliseconds ms) {
         volatile uint64_t x = 0;
-        for (const auto until = std::chrono::steady_clock::now() + ms; std::chrono::steady_clock::now() < until;) ++x;
+        for (const auto until = std::chrono::steady_clock::now() + ms; std::chrono::steady_clock::now() < until;) x = x + 1;
     };
     struct Case {
         const char* name;
@@ -199,7 +201,7 @@ TEST(AnswerClock, OneRequestOutForTheLimitIsSilenceNotTheWholeQuestion) {
             for (int i = 0; i < 3; ++i)
                 loops.emplace_back([&stop] {
                     volatile uint64_t x = 0;
-                    while (!stop) ++x;
+                    while (!stop) x = x + 1;
                 });
         const auto start = std::chrono::steady_clock::now();
         const pix::Known<int> answer = pix::AnswerWithin<int>({std::string(c.name) + " " + path, [&] {

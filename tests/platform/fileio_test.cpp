@@ -267,7 +267,9 @@ TEST(FileIo, HardLinkedNameGetsAFileOfItsOwnAndTheOtherNameKeepsItsData) {
 TEST(FileIo, ScratchWritesSkipTheFlushButWriteTheSame) {
     auto dir = FreshFolder("scratch");
     const std::string f = (dir / "frame.cur").string();
-    ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), {.durable = false}));
+    pix::AtomicWriteOptions quick;
+    quick.durable = false;
+    ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), quick));
     EXPECT_EQ(svc::ReadText(f), "frame");
     fs::remove_all(dir);
 }

@@ -446,18 +446,6 @@ qint64 LongestStall(int ms) {
     return std::max(longest, clock.elapsed() - last);
 }
 
-// Types the text key by key into the line edit, as a user does.
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->clear();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
 // Stops the test program with a message when the main thread stops
 // answering: a dialog that blocks in a read never comes back on its own.
 class StallGuard {

@@ -118,7 +118,7 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
         boxes.expect({"The metafile takes too long to draw; its records ask for more drawing work than the 134 "
                       "million units (a pixel filled counts 2) a metafile of its size may take.",
                       vbOK});
-        Opened got{true};
+        Opened got{true, 0, 0, {}};
         w.open(path, got);
         EXPECT_TRUE(boxes.done());
         EXPECT_GE(clock.turns(), 4);
@@ -140,7 +140,7 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
             EXPECT_NE(progress.lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
         }));
         pix::MsgBoxScript noBox;
-        Opened got{true};
+        Opened got{true, 0, 0, {}};
         w.open(path, got);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
@@ -188,7 +188,7 @@ TEST_F(MetafileLoadWindows, EscapeBeforeTheProgressWindowComesStopsTheLoad) {
         gEscapePressed = false, gEscapeArmed = true;
         pix::SetLoadClock(&EscapeOnceALoadStarts);
         pix::MsgBoxScript noBox;
-        Opened got{true};
+        Opened got{true, 0, 0, {}};
         w.open(path, got);
         pix::SetLoadClock(&testsupport::StillLoadClock);
         EXPECT_TRUE(gEscapePressed);
@@ -288,7 +288,7 @@ TEST_F(MetafileLoadWindows, EscapeWhileTheProgressWindowComesUpStopsTheLoad) {
             QTest::keyClick(from, Qt::Key_Escape);
         });
         pix::MsgBoxScript noBox;
-        Opened got{true};
+        Opened got{true, 0, 0, {}};
         w.open(path, got);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
@@ -427,14 +427,16 @@ TEST_F(MetafileLoadWindows, EscapeFromTheChoiceOfTheFileOnStopsTheLoadOnABusyCor
                 QTest::keyClick(name, Qt::Key_Return);
             });
             pix::MsgBoxScript noBox;
-            Opened got{true};
+            Opened got{true, 0, 0, {}};
             w.open(got);
             EXPECT_TRUE(gEscapeSent);
             EXPECT_TRUE(noBox.done());
             EXPECT_FALSE(got.holds) << "the file drew after Escape";
             // The load was not made, or it was stopped by the user.
             EXPECT_LE(loads, 1);
-            if (loads) EXPECT_EQ(stop, pix::LoadGuard::Stop::Cancelled);
+            if (loads) {
+                EXPECT_EQ(stop, pix::LoadGuard::Stop::Cancelled);
+            }
         }
     pix::SetLoadClock(&testsupport::StillLoadClock);
     frmWyProgressCancel::InstallLoadWaiter();

@@ -370,7 +370,9 @@ TEST_F(MainWindowAniClose, AFailedOpenKeepsTheAnimationOnEveryRoad) {
                 // The frames question first; a file that cannot be read
                 // says so last, naming it (an aborted choice says nothing).
                 ASSERT_EQ(shown.empty(), !held && failure.groupChoice);
-                if (held) EXPECT_NE(shown[0].find(kFramesQuestion), std::string::npos) << shown[0];
+                if (held) {
+                    EXPECT_NE(shown[0].find(kFramesQuestion), std::string::npos) << shown[0];
+                }
                 if (!failure.groupChoice) {
                     EXPECT_NE(shown.back().find(pix::ShownPath(failure.file)), std::string::npos) << shown.back();
                 }

@@ -61,7 +61,7 @@ constexpr auto kHeldAtMost = 250ms;
 constexpr const char* kDidNotAnswer = "did not answer within a second. Nothing was written.";
 
 // A three-item icon: 16 x 16 at 4 bpp, 32 x 32 and 48 x 48 at 8 bpp.
-bool MakeThree(roadtest::ProgramWithIcons& t, const fs::path& out, const std::function<fs::path(int, int, const char*)>& png) {
+bool MakeThree(const fs::path& out, const std::function<fs::path(int, int, const char*)>& png) {
     using icotest::Q;
     return fixtures20::IcoCreate(out, "-b 4 " + Q(png(16, 16, "mask")) + " -b 8 " + Q(png(32, 32, "pal")) + " -b 8 " +
                                           Q(png(48, 48, "pal")));
@@ -74,7 +74,7 @@ protected:
         ProgramWithIcons::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const fs::path made = dir_ / "three.ico";
-        ASSERT_TRUE(MakeThree(*this, made, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+        ASSERT_TRUE(MakeThree(made, [this](int w, int h, const char* p) { return Png(w, h, p); }));
         three_ = testtools::ReadBytes(made.string());
         fs::create_directories(dir_ / "remote");
         stuck_ = std::make_unique<StuckFolder>((dir_ / "remote").string(),
@@ -476,7 +476,9 @@ TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
         EXPECT_EQ(managerShown, c.answers) << "an item is chosen only in a file that answered";
         for (const auto& b : boxes.shown()) {
             EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
-            if (c.answers) EXPECT_EQ(b.prompt.find("did not answer"), std::string::npos) << b.prompt;
+            if (c.answers) {
+                EXPECT_EQ(b.prompt.find("did not answer"), std::string::npos) << b.prompt;
+            }
         }
         stuck_->SetDelay(0ms);
         EXPECT_EQ(stuck_->WritesAsked(), 0u);
@@ -679,7 +681,7 @@ protected:
 
 TEST_F(HeldOpens, ReplacementStopsAndWritesNothing) {
     const fs::path three = dir_ / "three.ico";
-    ASSERT_TRUE(MakeThree(*this, three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+    ASSERT_TRUE(MakeThree(three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
     const std::vector<uint8_t> before = testtools::ReadBytes(three.string());
     Show(4);
     pix::forms::OnNextModalShow([](pix::forms::Form& f) {
@@ -770,7 +772,7 @@ protected:
 
 TEST_F(SlowFolderRoads, EachRoadWorksWithoutHoldingTheWindow) {
     const fs::path three = dir_ / "three.ico", cursor = dir_ / "one.cur", anim = dir_ / "twenty.ani";
-    ASSERT_TRUE(MakeThree(*this, three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+    ASSERT_TRUE(MakeThree(three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
     ASSERT_TRUE(fixtures20::IcoCreate(cursor, "--cursor -X 3 -Y 4 -b 8 " + icotest::Q(Png(32, 32, "pal"))));
     ASSERT_TRUE(anitest::WriteAniOfColours(anim.string(), 20, 10));
     fs::create_directories(dir_ / "slow");

@@ -237,7 +237,7 @@ TEST(WindowsOnSmallScreenOnX, EveryWindowFitsTheScreen) {
                  look(what, d);
                  d->reject();
              });
-             pix::ShowFolderDialog({"Choose a folder", s.dir()});
+             pix::ShowFolderDialog({"Choose a folder", s.dir(), {}});
          }},
         {"the colour dialog", [&](const std::string& what) {
              QtDialogsInstalled qt;
