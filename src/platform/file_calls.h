@@ -91,11 +91,11 @@ inline ssize_t readlink(const char* path, char* into, size_t n) {
     return ::readlink(path, into, n);
 }
 inline int fsync(int fd) {
-    answers::RequestOut request;
+    answers::RequestOut request(true);
     return ::fsync(fd);
 }
 inline int syncfs(int fd) {
-    answers::RequestOut request;
+    answers::RequestOut request(true);
     return ::syncfs(fd);
 }
 inline off_t lseek(int fd, off_t at, int whence) {

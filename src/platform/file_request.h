@@ -4,7 +4,9 @@
 // is out and since when. The one who waits for the answer calls the
 // question silent only when one request has been out for the whole limit:
 // a file system that answers every request, however slowly, and the
-// program's own work between requests, are progress.
+// program's own work between requests, are progress. A flush is given ten
+// limits: it waits for the device to write, behind the machine's other
+// writes.
 //
 // A thread that is blocked where no request was noted (a call outside the
 // layer) does no work either: a question whose thread has neither used the
@@ -35,6 +37,11 @@ namespace pix::answers {
 struct QuestionClock {
     // When the request out now was made (steady clock, ns); 0: none is out.
     std::atomic<int64_t> outSince{0};
+    // Whether that request is a flush: it waits for the device to write what
+    // the system holds of the file, which takes as long as the machine's
+    // other writes make it, so it is given kFlushLimits limits.
+    std::atomic<bool> flushing{false};
+    static constexpr int kFlushLimits = 10;
     // Set once the one who asked no longer waits for the answer; `silent`
     // too when that was for the file system's silence (not the user's Cancel).
     std::atomic<bool> left{false};
@@ -54,7 +61,9 @@ struct QuestionClock {
     // Whether a request has been out for `limit` or longer at `now`.
     bool SilentFor(std::chrono::milliseconds limit, int64_t now) const {
         const int64_t since = outSince.load(std::memory_order_acquire);
-        return since != 0 && now - since >= std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+        const int64_t allowed = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count() *
+                                (flushing.load(std::memory_order_acquire) ? kFlushLimits : 1);
+        return since != 0 && now - since >= allowed;
     }
 };
 
@@ -66,9 +75,11 @@ extern constinit thread_local int tRequestDepth;
 // outermost of nested ones counts).
 class RequestOut {
 public:
-    RequestOut() noexcept : clock_(tQuestion) {
+    // `flush`: the request is a flush (fsync, syncfs).
+    explicit RequestOut(bool flush = false) noexcept : clock_(tQuestion) {
         if (clock_ && tRequestDepth++ == 0) {
             clock_->requests.fetch_add(1, std::memory_order_relaxed);
+            clock_->flushing.store(flush, std::memory_order_release);
             clock_->outSince.store(QuestionClock::Now(), std::memory_order_release);
         }
     }

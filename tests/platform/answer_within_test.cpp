@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/answer_within.h"
+#include "platform/file_calls.h"
 #include "support/stuck_folder.h"
 
 namespace {
@@ -223,6 +224,49 @@ TEST(AnswerClock, OneRequestOutForTheLimitIsSilenceNotTheWholeQuestion) {
             EXPECT_LT(took, 5s);
         }
         if (c.hold) folder.Resume();
+    }
+    folder.Release();
+    fs::remove_all(dir);
+}
+
+// A flush waits for the device, behind the machine's other writes: one that
+// is out for longer than the limit is still waited for (up to ten limits);
+// any other request out that long is silence.
+TEST(AnswerClock, AFlushIsGivenLongerThanOtherRequests) {
+    const fs::path dir = fs::temp_directory_path() / ("answer_flush_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "mount");
+    testsupport::StuckFolder folder((dir / "mount").string(), {{"a.ico", std::vector<uint8_t>(300, 1)}});
+    if (!folder.Mounted()) GTEST_SKIP() << folder.Why();
+    folder.Writable();
+    const std::string path = folder.PathOf("a.ico");
+    using Request = testsupport::StuckFolder::Request;
+    struct Case {
+        const char* name;
+        Request held;
+        bool answered;
+    } cases[] = {{"a flush held for 1.5 s", Request::Fsync, true}, {"a read held for 1.5 s", Request::Read, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.HoldFrom(c.held);
+        std::thread resume([&folder] {
+            std::this_thread::sleep_for(1500ms);
+            folder.Resume();
+        });
+        const pix::Known<bool> answer = pix::AnswerWithin<bool>({std::string(c.name) + " " + path, [&path] {
+                                                                    const int fd = pix::sys::open(path.c_str(), O_RDWR);
+                                                                    if (fd < 0) return false;
+                                                                    uint8_t b = 0;
+                                                                    const bool done = pix::sys::pread(fd, &b, 1, 0) == 1 &&
+                                                                                      pix::sys::fsync(fd) == 0;
+                                                                    pix::sys::close(fd);
+                                                                    return done;
+                                                                }});
+        resume.join();
+        EXPECT_EQ(answer.IsKnown(), c.answered);
+        if (c.answered) {
+            EXPECT_TRUE(answer.Value());
+        }
     }
     folder.Release();
     fs::remove_all(dir);
