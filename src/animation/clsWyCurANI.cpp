@@ -187,11 +187,12 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     // The file read last is kept while it is the same file, unchanged: the
     // queries of one open (group count, size, frame count ...) read and walk
     // it once.
-    struct stat st {};
-    const bool known = pix::sys::stat(inFileSpec.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    const std::string key = known ? inFileSpec + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) +
-                                        ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
-                                        '.' + std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(FrameLimit)
+    // A file whose look fails is read again (the read says why it cannot).
+    const pix::PathLook look = pix::LookAtPath(inFileSpec);
+    const bool known = look.IsFile();
+    const std::string key = known ? inFileSpec + '\n' + std::to_string(look.device) + ':' + std::to_string(look.inode) +
+                                        ':' + std::to_string(look.size) + ':' + std::to_string(look.modified) + '.' +
+                                        std::to_string(look.modifiedNs) + ':' + std::to_string(FrameLimit)
                                   : std::string();
     if (known && key == ReadKey && FileBytes) return true;
     ReadKey.clear();
@@ -204,8 +205,8 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     mReadReason.clear();
     mParseReason.clear();
     pix::Bytes file;
-    if (known && static_cast<uint64_t>(st.st_size) > kMaxAniFileBytes) {
-        mReadReason = "the file is " + std::to_string((static_cast<uint64_t>(st.st_size) + (1 << 20) - 1) >> 20) +
+    if (known && look.size > kMaxAniFileBytes) {
+        mReadReason = "the file is " + std::to_string((look.size + (1 << 20) - 1) >> 20) +
                       " MB; animated cursors larger than " + std::to_string(kMaxAniFileBytes >> 20) +
                       " MB are not read";
         return false;
@@ -313,8 +314,8 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     }
     if (!ReadFileBytes(inFileSpec)) {
         mReason = mReadReason;
-        struct stat st {};
-        return fail(pix::sys::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
+        const pix::PathLook look = pix::LookAtPath(inFileSpec);
+        return fail(look.IsFile() && look.size < 4 ? 2 : 99);
     }
     if (!FileIsRiff) {
         mReason = mParseReason;

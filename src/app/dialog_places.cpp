@@ -40,7 +40,7 @@ bool IsSystemFolder(const std::string& folder) {
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
     if (folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) return false;
     if (qtShown && !pix::IsUtf8(folder)) return false;
-    if (pix::sys::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    if (!pix::WhyFolderRefuses(folder, W_OK | X_OK).empty()) return false;
     if (IsSystemFolder(folder)) return false;
     return !pix::IsSameFile(folder, own.settings) && !pix::IsSameFile(folder, own.temp) &&
            !pix::IsSameFile(folder, own.program);

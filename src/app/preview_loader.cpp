@@ -84,10 +84,11 @@ std::string PreviewLoader::FormatFileSize(int64_t bytes) {
 
 std::string PreviewLoader::GetFileDateText(const std::string& path) const {
     if (!pix::CanOpenForReading(path)) return "";
-    struct stat st {};
-    if (pix::sys::stat(path.c_str(), &st) != 0) return "";
+    const pix::PathLook look = pix::LookAtPath(path);
+    if (!look.There()) return "";
+    const time_t modified = static_cast<time_t>(look.modified);
     std::tm tm {};
-    if (!localtime_r(&st.st_mtime, &tm)) return "";
+    if (!localtime_r(&modified, &tm)) return "";
     char year[16];
     std::snprintf(year, sizeof year, "%04d", tm.tm_year + 1900);
     const std::string date = dateOrder == "mm/dd/yy" ? Two(tm.tm_mon + 1) + "/" + Two(tm.tm_mday) + "/" + year

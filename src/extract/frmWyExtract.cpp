@@ -290,7 +290,7 @@ void frmWyExtract::drvList_Change() {
     if (i < 0 || i >= static_cast<int>(drives_.size())) return;
     const std::string drive = drives_[static_cast<size_t>(i)];
     const pix::Known<bool> readable = pix::AnswerWithin<bool>(
-        {drive, [drive] { return pix::IsFolder(drive) && pix::sys::access(drive.c_str(), R_OK | X_OK) == 0; }});
+        {drive, [drive] { return pix::WhyFolderRefuses(drive, R_OK | X_OK).empty(); }});
     // Not answering, or unreadable: back to the drive of the folder shown.
     if (!readable.IsKnown()) {
         FillFolderList();
@@ -384,9 +384,9 @@ void frmWyExtract::FilList_Click() {
     };
     const pix::Known<Look> look = pix::AnswerWithin<Look>({path, [path] {
         Look l;
-        struct stat st {};
-        l.found = pix::sys::stat(path.c_str(), &st) == 0;
-        if (l.found) l.size = static_cast<uint64_t>(st.st_size);
+        const pix::PathLook there = pix::LookAtPath(path);
+        l.found = there.There();
+        if (l.found) l.size = there.size;
         l.why = pix::WhyNotReadable(path);
         l.readable = l.found && l.why.empty();
         return l;

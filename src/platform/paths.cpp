@@ -52,6 +52,7 @@ PathLook LookWith(const std::string& path, bool followLinks) {
     look.device = static_cast<uint64_t>(st.st_dev);
     look.inode = static_cast<uint64_t>(st.st_ino);
     look.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
+    look.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_nsec);
     return look;
 }
 
@@ -83,6 +84,14 @@ bool IsFolder(const std::string& path) { return LookAtPath(path).IsFolder(); }
 bool IsRegularFile(const std::string& path) { return LookAtPath(path).IsFile(); }
 
 bool CanOpenForReading(const std::string& path) { return WhyNotReadable(path).empty(); }
+
+std::string WhyFolderRefuses(const std::string& folder, int mode) {
+    const PathLook look = LookAtPath(folder);
+    if (!look.There()) return look.Why();
+    if (!look.IsFolder()) return "not a folder";
+    if (sys::access(folder.c_str(), mode) != 0) return ErrorWords(errno);
+    return "";
+}
 
 std::string WhyNotReadable(const std::string& path) {
     if (path.empty()) return "no file named";

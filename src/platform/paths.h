@@ -44,8 +44,9 @@ struct PathLook {
     Kind kind = Kind::Other;
     uint32_t mode = 0;
     uint64_t size = 0, device = 0, inode = 0;
-    // When its content last changed, in seconds since 1970.
-    int64_t modified = 0;
+    // When its content last changed, in seconds since 1970, and the
+    // nanoseconds within that second.
+    int64_t modified = 0, modifiedNs = 0;
 
     bool There() const { return presence == Presence::There; }
     bool NotThere() const { return presence == Presence::NotThere; }
@@ -90,6 +91,10 @@ bool CanOpenForReading(const std::string& path);
 // sentence ("not a regular file", "no such file or directory", "permission
 // denied"); "" when it answers true.
 std::string WhyNotReadable(const std::string& path);
+// Why `folder` is not a folder this user may use as `mode` asks (access(2)
+// bits: R_OK, W_OK, X_OK), in lower case as above ("not a folder",
+// "permission denied", "input/output error"); "" when it is one.
+std::string WhyFolderRefuses(const std::string& folder, int mode);
 // A path the program must not delete or overwrite: a folder, a missing or
 // unreadable entry, a file marked read-only (no write permission for anyone),
 // a file the user cannot write, or a file in a folder the user cannot write

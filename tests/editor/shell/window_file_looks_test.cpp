@@ -52,10 +52,10 @@ const Allowed kAllowed[] = {
     {"editor/files/icons_list.cpp", 3, "FolderEntries, asked within the limit by the Icons List"},
     {"editor/ani/ani_save.cpp", 3, "inside the animated cursor's save question about its target"},
     {"app/named_file.cpp", 3, "LookAtNamedFile's question about a file the user names"},
-    {"app/dialog_places.cpp", 7, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
+    {"app/dialog_places.cpp", 6, "Usable and the proposed name, asked by UsableWithin and ProposeFor"},
     {"app/existing_files.cpp", 1, "LookAtNames, asked folder by folder by AskBeforeWritingFiles"},
     {"app/main_window_services.cpp", 2, "IsHeldFile for callers that looked already; the name compared as text"},
-    {"extract/frmWyExtract.cpp", 4, "inside the questions about a drive chosen and the file chosen for the scan"},
+    {"extract/frmWyExtract.cpp", 2, "inside the questions about a drive chosen and the file chosen for the scan"},
     {"animation/frmWyAniAssemble.cpp", 3, "inside the questions about the cursor file chosen and a frame's file"},
     // The program's own files and folders (settings, temporary files handed
     // back by its dialogs, its help and memo), which lie in its data,
@@ -168,7 +168,6 @@ const Allowed kYesOrNoAllowed[] = {
      "nothing and answers false on a look that cannot tell"},
     {"bitmap/clsWyDIB_bmpread.cpp", 1, "a bitmap file that cannot be looked at is not read; the caller says so"},
     {"extract/folder_icon.cpp", 1, "a desktop-entry file that cannot be looked at names no icon"},
-    {"extract/frmWyExtract.cpp", 1, "a drive that cannot be looked at is said to be unreadable"},
     {"extract/frmWyExtract_output.cpp", 1, "a scratch file in the program's own folder"},
     {"extract/frmWyLibExt_items.cpp", 1, "a scratch file in the program's own folder"},
     {"extract/item_lines.cpp", 2,
@@ -212,8 +211,8 @@ const Allowed kYesOrNoAllowed[] = {
 };
 
 const Allowed kSystemLooksAllowed[] = {
-    {"platform/paths.cpp", 18,
-     "LookAtPath and LookAtName (the three answers); WhyNotReadable's look at the file it opened (its error said); "
+    {"platform/paths.cpp", 19,
+     "LookAtPath and LookAtName (the three answers); WhyNotReadable's look at the file it opened and WhyFolderRefuses' at a folder (their errors said); "
      "IsPathProtected's look at the folder (an error: protected); IsSameFile's places (links resolved by name); "
      "MakeFoldersSaying (only ENOENT makes a folder; a link where a folder is wanted is named with its target); "
      "ListFolder for the Icons List; the program's own executable and private folders"},
