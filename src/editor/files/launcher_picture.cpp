@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "extract/icon_theme.h"
 #include "iconfile/ico_format.h"
@@ -234,15 +235,20 @@ std::vector<LauncherPicture> ReadListIcons(const std::vector<ListIconWanted>& wa
                 std::string theme;
                 std::vector<std::string> files;
             };
+            // The names asked (none for a cell that asks none), held by the
+            // question itself: a question left behind goes on alone.
+            std::vector<std::pair<std::vector<std::string>, int>> asked;
+            for (const ListIconWanted& w : wanted)
+                asked.emplace_back(w.refused.empty() && w.picture.empty() ? w.names : std::vector<std::string>(),
+                                   w.size);
             pix::Known<Found> found = pix::AnswerWithin<Found>(
-                {"icon theme:" + pix::XdgConfigHome(), [&wanted] {
+                {"icon theme:" + pix::XdgConfigHome(), [asked = std::move(asked)] {
                      Found f;
                      pix::extract::IconThemeLookup lookup(pix::extract::DesktopIconThemeSetting());
                      f.theme = lookup.ThemeName();
-                     for (const ListIconWanted& w : wanted) {
+                     for (const auto& [names, size] : asked) {
                          if (pix::answers::QuestionLeft()) break;
-                         const bool ask = w.refused.empty() && w.picture.empty() && !w.names.empty();
-                         f.files.push_back(ask ? lookup.Find(w.names, w.size) : "");
+                         f.files.push_back(names.empty() ? "" : lookup.Find(names, size));
                      }
                      return f;
                  }});

@@ -25,12 +25,14 @@
 #include "support/env_var.h"
 #include "support/formdriver.h"
 #include "support/window_check.h"
+#include "support/window_heartbeat.h"
 #include "support/icon_theme.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
 #include "support/pixbuf_ani.h"
 #include "support/program_folders.h"
+#include "support/stuck_folder.h"
 #include "support/testtools.h"
 #include "support/text_fit.h"
 
@@ -686,6 +688,41 @@ open(path, 'wb').write(data[:len(data) // 3])
     ClickEntry(list.d, w, 1);
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(16, 16) & 0xFFFFFF, 0xFFFF00u);
+}
+
+// The user's icon themes on a folder that stops answering (a network
+// share among the data folders): the list is drawn with the window's
+// thread never held and never asking that folder; a launcher's theme icon
+// says that the theme's folders did not answer, and a picture named by
+// its path is drawn all the same.
+TEST_F(MainWindowIconsList, AThemeFolderThatDoesNotAnswerHoldsNoWindow) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    fs::create_directories(root_ / "remote");
+    testsupport::StuckFolder stuck((root_ / "remote").string(), {{"readme.txt", {'x'}}});
+    if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
+    icontheme::UserTheme remote(root_, theme_,
+                                (root_ / "remote").string() + ":" + root_.string() + ":" + icontheme::kSystemData);
+    const fs::path desk = root_ / "Desktop";
+    Write(desk / "App.desktop", "[Desktop Entry]\nName=App\nIcon=pixtest-app\n");
+    Write(desk / "Sun.desktop", "[Desktop Entry]\nName=Sun\nIcon=" + (root_ / "yellow.png").string() + "\n");
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    stuck.Hold();
+    testsupport::WindowHeartbeat beat([&stuck] { stuck.Release(); });
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    beat.Stop();
+    EXPECT_LT(beat.LongestHeld(), std::chrono::milliseconds(250));
+    EXPECT_FALSE(stuck.AskedWhileHeld(beat.WindowThread()));
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListEntries().size(), 2u);
+    EXPECT_FALSE(w.GetIconsListEntries()[0].InUse);
+    EXPECT_EQ(w.GetIconsListEntries()[0].Refusal,
+              "the folders of the desktop's icon theme did not answer within a second");
+    EXPECT_TRUE(w.GetIconsListEntries()[1].InUse) << w.GetIconsListEntries()[1].Refusal;
+    EXPECT_EQ(ListPixel(w, 1, 16, 16), kYellow);
+    stuck.Release();
 }
 
 // ------------------------------------------------------------- the look
