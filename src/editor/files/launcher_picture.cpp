@@ -229,7 +229,8 @@ std::vector<LauncherPicture> ReadListIcons(const std::vector<ListIconWanted>& wa
         std::string theme;
         bool themeAnswered = true;
         bool named = false;
-        for (const ListIconWanted& w : wanted) named = named || (w.refused.empty() && w.picture.empty() && !w.names.empty());
+        for (const ListIconWanted& w : wanted)
+            named = named || (w.refused.empty() && w.picture.empty() && !w.names.empty());
         if (named) {
             struct Found {
                 std::string theme;
@@ -261,17 +262,18 @@ std::vector<LauncherPicture> ReadListIcons(const std::vector<ListIconWanted>& wa
         }
         for (size_t i = 0; i < wanted.size(); ++i) {
             const ListIconWanted& w = wanted[i];
+            // A cell that wants nothing (no name, no picture) draws nothing.
             if (!w.refused.empty()) {
                 out[i].why = w.refused;
             } else if (!w.picture.empty()) {
                 files[i] = w.picture;
-            } else if (w.names.empty()) {
-            } else if (!themeAnswered) {
+            } else if (!w.names.empty() && !themeAnswered) {
                 out[i].why = "the folders of the desktop's icon theme did not answer within a second";
-            } else if (files[i].empty()) {
-                out[i].why = w.fileType.empty() ? "the icon \"" + w.names.front() + "\" that the launcher names is not in the icon theme \"" +
-                                                      theme + "\""
-                                                : "the icon theme \"" + theme + "\" has no icon for files of type " + w.fileType;
+            } else if (!w.names.empty() && files[i].empty()) {
+                out[i].why = w.fileType.empty() ? "the icon \"" + w.names.front() +
+                                                      "\" that the launcher names is not in the icon theme \"" + theme + "\""
+                                                : "the icon theme \"" + theme + "\" has no icon for files of type " +
+                                                      w.fileType;
             }
         }
         // Each distinct file read once.
