@@ -12,7 +12,6 @@
 
 #include "editor/files/icons_list.h"
 #include "editor/shell/frmPixolune.h"
-#include "platform/forms/shell_icons.h"
 #include "window_bench_main.h"
 
 namespace {
@@ -31,11 +30,12 @@ std::string DesktopOf(int count) {
 }
 
 void BM_DrawPageOf48FileTypeIcons(benchmark::State& state) {
-    if (fs::exists("/usr/share/icons/Adwaita/index.theme")) pix::shell::SetIconTheme("Adwaita", {"/usr/share/icons"});
-    // The desktop as the user's XDG settings name it, read by the window at load.
+    // The desktop as the user's XDG settings name it, read by the window at
+    // load, and Adwaita as the user's icon theme.
     const fs::path config = BenchFixtureDir() / "config48";
-    fs::create_directories(config);
+    fs::create_directories(config / "gtk-3.0");
     std::ofstream(config / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"" << DesktopOf(48) << "\"\n";
+    std::ofstream(config / "gtk-3.0/settings.ini") << "[Settings]\ngtk-icon-theme-name=Adwaita\n";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     frmPixolune w;
     w.Show();

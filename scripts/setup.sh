@@ -7,11 +7,12 @@ build_dir="${1:-$here/build}"
 shift || true
 
 # What building and running the editor needs (./run.sh installs these only):
-# the compiler and build tools, Qt, and the fonts, file-type icons and MIME
-# data the program shows.
+# the compiler and build tools, Qt (with the image plug-ins, SVG's among
+# them: launchers and icon themes draw SVG pictures), and the fonts,
+# file-type icons and MIME data the program shows.
 base_packages=(
   build-essential cmake ninja-build ccache pkg-config python3
-  qt6-base-dev qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
   fonts-dejavu-core fonts-liberation adwaita-icon-theme shared-mime-info
 )
 # What the tests, the benchmarks and the fuzz replays need on top: the test

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "extract/user_file.h"
 #include "iconfile/ico_format.h"
@@ -11,8 +10,6 @@
 #include "platform/paths.h"
 
 namespace pix::extract {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -120,19 +117,16 @@ std::string FindThemeIcon(const std::string& name, int size, const std::vector<s
         // Every size folder of the theme that holds the picture.
         std::vector<std::pair<int, std::string>> found;
         for (const std::string& base : bases) {
-            std::error_code ec;
-            const fs::path root = fs::path(base) / theme;
-            if (!fs::is_directory(root, ec)) continue;
-            for (const auto& sizeDir : fs::directory_iterator(root, ec)) {
-                const std::string s = sizeDir.path().filename().string();
+            const std::string root = pix::JoinPath(base, theme);
+            for (const std::string& s : pix::ListFolder(root)) {
                 const size_t x = s.find('x');
                 if (x == std::string::npos || x == 0) continue;
                 const int side = std::atoi(s.substr(0, x).c_str());
                 if (side <= 0 || side > ico::kMaxPngSide) continue;
-                std::error_code ec2;
-                for (const auto& context : fs::directory_iterator(sizeDir.path(), ec2)) {
-                    const fs::path p = context.path() / (name + ".png");
-                    if (fs::is_regular_file(p, ec2)) found.emplace_back(side, p.string());
+                const std::string sizeDir = pix::JoinPath(root, s);
+                for (const std::string& context : pix::ListFolder(sizeDir)) {
+                    const std::string p = pix::JoinPath(pix::JoinPath(sizeDir, context), name + ".png");
+                    if (pix::LookAtPath(p).IsFile()) found.emplace_back(side, p);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 
 namespace pix::answers {
@@ -229,22 +230,14 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
     };
     Known<Read> read = AnswerWithin<Read>({"listing of " + folder, [folder, most] {
                                                Read r;
-                                               DIR* dir = nullptr;
-                                               {
-                                                   answers::RequestOut request;
-                                                   dir = ::opendir(folder.c_str());
-                                               }
+                                               DIR* dir = sys::opendir(folder.c_str());
                                                if (!dir) {
                                                    r.listing.error = errno;
                                                    return r;
                                                }
                                                r.listing.listed = true;
                                                for (;;) {
-                                                   const dirent* e = nullptr;
-                                                   {
-                                                       answers::RequestOut request;
-                                                       e = ::readdir(dir);
-                                                   }
+                                                   const dirent* e = sys::readdir(dir);
                                                    if (!e) break;
                                                    const std::string name = e->d_name;
                                                    if (name == "." || name == "..") continue;
@@ -256,10 +249,7 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
                                                    r.listing.entries.push_back(std::move(entry));
                                                    if (r.listing.entries.size() == most) break;
                                                }
-                                               {
-                                                   answers::RequestOut request;
-                                                   ::closedir(dir);
-                                               }
+                                               sys::closedir(dir);
                                                return r;
                                            }},
                                           limit);

@@ -29,6 +29,11 @@ Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& o
     return gEngine ? gEngine->DecodeBytes(bytes, frameIndex, out, maxPixels) : NoEngine();
 }
 
+Status DecodeScalable(const std::vector<uint8_t>& bytes, int32_t side, Picture& out, bool& scalable) {
+    scalable = false;
+    return gEngine ? gEngine->DecodeScalable(bytes, side, out, scalable) : NoEngine();
+}
+
 std::string DetectFormat(const std::string& path) { return gEngine ? gEngine->DetectFormat(path) : ""; }
 std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) {
     return gEngine ? gEngine->DetectFormatOfBytes(bytes) : "";

@@ -51,6 +51,12 @@ constexpr int64_t kMaxDecodePixels = 1ll << 28;
 Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels = kMaxDecodePixels);
 Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
                    int64_t maxPixels = kMaxDecodePixels);
+// A scalable picture (SVG, or SVG compressed with gzip) drawn to fit a
+// square of `side` pixels, its sides kept in proportion, into straight
+// B, G, R, A. `scalable` tells whether the bytes are such a picture at
+// all (a failure then says why it cannot be drawn); bytes of any other
+// kind fail with `scalable` false and are left to DecodeBytes.
+Status DecodeScalable(const std::vector<uint8_t>& bytes, int32_t side, Picture& out, bool& scalable);
 // The format of a file or of bytes by their content ("png", "tiff", "gif",
 // "jpeg", "bmp", ...), "" when no plug-in reads it.
 std::string DetectFormat(const std::string& path);
@@ -98,6 +104,8 @@ public:
     virtual Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) const = 0;
     virtual Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
                                int64_t maxPixels) const = 0;
+    virtual Status DecodeScalable(const std::vector<uint8_t>& bytes, int32_t side, Picture& out,
+                                  bool& scalable) const = 0;
     virtual std::string DetectFormat(const std::string& path) const = 0;
     virtual std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) const = 0;
     virtual bool PeekSize(const std::string& path, int32_t& width, int32_t& height) const = 0;

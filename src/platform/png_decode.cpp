@@ -160,8 +160,12 @@ pix::Status ReadPngSize(const uint8_t* p, size_t n, int32_t& width, int32_t& hei
     return {};
 }
 
-pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& width, int32_t& height,
-                      std::vector<uint8_t>& bgra) {
+namespace {
+
+// DecodePng; with `fill`, a stream cut short keeps its rows (DecodePngAsFarAsItGoes).
+pix::Status Decode(const uint8_t* p, size_t n, int64_t maxPixels, const uint8_t* fill, int32_t& width,
+                   int32_t& height, std::vector<uint8_t>& bgra, bool& cut) {
+    cut = false;
     if (!IsPngStream(p, n)) return pix::Fail("not a PNG stream");
     Reading r;
     r.maxPixels = maxPixels;
@@ -172,6 +176,8 @@ pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& wi
     if (!r.headerSeen) return pix::Fail("no image data");
     if (r.width > INT32_MAX || r.height > INT32_MAX) return pix::Fail(kTooLarge);
     std::vector<uint8_t> out(r.stride * r.height);
+    if (fill)
+        for (size_t i = 0; i < out.size(); i += 4) std::memcpy(&out[i], fill, 4);
     r.rows = out.data();
     for (size_t at = headerEnd; at < n && !r.done;) {
         // A load that is stopped (Cancel) stops here too.
@@ -182,11 +188,25 @@ pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& wi
         if (!reader.feed(p + at, slice) && !r.done) return pix::Fail(Reason(r, "decoding failed"));
         at += slice;
     }
-    if (!r.done) return pix::Fail("the image data ends before the picture's last row");
+    if (!r.done && !fill) return pix::Fail("the image data ends before the picture's last row");
+    cut = !r.done;
     width = static_cast<int32_t>(r.width);
     height = static_cast<int32_t>(r.height);
     bgra = std::move(out);
     return {};
+}
+
+}  // namespace
+
+pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& width, int32_t& height,
+                      std::vector<uint8_t>& bgra) {
+    bool cut = false;
+    return Decode(p, n, maxPixels, nullptr, width, height, bgra, cut);
+}
+
+pix::Status DecodePngAsFarAsItGoes(const uint8_t* p, size_t n, int64_t maxPixels, const uint8_t (&fill)[4],
+                                   int32_t& width, int32_t& height, std::vector<uint8_t>& bgra, bool& cut) {
+    return Decode(p, n, maxPixels, fill, width, height, bgra, cut);
 }
 
 }  // namespace pix::png

@@ -34,4 +34,12 @@ pix::Status ReadPngSize(const uint8_t* p, size_t n, int32_t& width, int32_t& hei
 pix::Status DecodePng(const uint8_t* p, size_t n, int64_t maxPixels, int32_t& width, int32_t& height,
                       std::vector<uint8_t>& bgra);
 
+// As DecodePng, but a stream whose data ends before the picture's last row
+// (a file cut short) gives the rows it holds, the rest of the picture in
+// the colour `fill` (B, G, R, A), as the desktop's picture loader draws
+// such a file; `cut` tells whether it was cut. A stream cut before its
+// image data, or damaged, fails as in DecodePng.
+pix::Status DecodePngAsFarAsItGoes(const uint8_t* p, size_t n, int64_t maxPixels, const uint8_t (&fill)[4],
+                                   int32_t& width, int32_t& height, std::vector<uint8_t>& bgra, bool& cut);
+
 }  // namespace pix::png

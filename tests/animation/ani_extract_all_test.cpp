@@ -13,6 +13,7 @@
 #include "app/frmWyProgressCancel.h"
 #include "platform/paths.h"
 #include "support/anitools.h"
+#include "support/bytes_read.h"
 #include "support/formdriver.h"
 #include "support/progress_cancel.h"
 #include "support/main_window_services.h"
@@ -103,8 +104,12 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     EXPECT_GE(written, 10u);
     EXPECT_LT(written, 2050u);
 
-    // All of them, in processor time that grows with the frames, not with
-    // frames times the file (each frame used to read the file again).
+    // All of them, the file read once, not once a frame (each frame used to
+    // read the file again: 2,050 times its 9 MB). The bytes the process
+    // reads are the work itself, whatever the machine's load; the
+    // processor time only guards against a road that runs away (a busy
+    // machine and the sanitizers stretch it, the work's own share is a
+    // few seconds).
     const fs::path third = dir / "all";
     fs::create_directories(third);
     PickFolderThen(third, nullptr);
@@ -112,9 +117,13 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
                                {"2,050 cursor files will be written.", vbYes},
                                {"Completed. 2050 cursor files saved.", vbOK}});
+        const uint64_t fileBytes = fs::file_size(ani);
+        const uint64_t readBefore = testtools::BytesReadSoFar();
         const std::clock_t start = std::clock();
         d.Click("cmdExtractAll");
-        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 20.0);
+        const uint64_t read = testtools::BytesReadSoFar() - readBefore;
+        EXPECT_LT(read, 2 * fileBytes + (uint64_t{4} << 20)) << "the animated cursor holds " << fileBytes << " bytes";
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 240.0);
         EXPECT_TRUE(ask.done());
     }
     EXPECT_EQ(CursorFiles(third), 2050u);

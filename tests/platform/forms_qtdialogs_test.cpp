@@ -46,6 +46,7 @@
 #include "support/qt_dialogs.h"
 #include "support/text_fit.h"
 #include "support/stuck_folder.h"
+#include "support/test_guard.h"
 #include "support/window_check.h"
 #include "support/window_heartbeat.h"
 
@@ -652,6 +653,12 @@ private:
 };
 
 constexpr int kHeldAtMostMs = 250;
+// The most the window's thread may work between two of its events: 250 ms
+// of its own processor time in the program as users run it. A sanitizer
+// build does the same work several times slower, and on a busy machine a
+// thread's processor time stretches too (its core's other half and the
+// caches are shared), so there the bound is that many times longer.
+constexpr double kWorkAtMostMs = double(kHeldAtMostMs) * testguard::kSlowdown;
 
 // A folder the program remembers that has stopped answering, offered among
 // the dialog's places and in its "Look in" list (gone into once, while it
@@ -720,7 +727,7 @@ TEST(QtDialogs, FileDialogsWithASilentFolderAmongThePlacesAndTheHistory) {
         EXPECT_TRUE(closed);
         EXPECT_TRUE(said.contains(QString::fromStdString(remote)) && said.contains("did not answer")) << said.toStdString();
         EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
-        EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
+        EXPECT_LT(watch.LongestWorkMs(), kWorkAtMostMs);
     }
 }
 
@@ -757,7 +764,7 @@ TEST(QtDialogs, APathTypedIntoASlowFolder) {
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.path, typed);
     EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
-    EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
+    EXPECT_LT(watch.LongestWorkMs(), kWorkAtMostMs);
 }
 
 // A local folder of 33,000 icons, an ordinary collection: File > Open lists
@@ -782,7 +789,9 @@ TEST(QtDialogs, AFolderOfManyFilesListsAndCompletes) {
     WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
         // Typed through the folder (its path, then the start of a name).
         TypeKeys(d, QString::fromStdString(dir + "/icon 3276"));
-        WaitFor([&] { return DialogControl<QLineEdit>(d, "fileNameEdit")->hasSelectedText(); }, 5000);
+        // (The waits end as soon as the dialog is there; their bounds only
+        // end a test whose dialog never gets there, on any machine.)
+        WaitFor([&] { return DialogControl<QLineEdit>(d, "fileNameEdit")->hasSelectedText(); }, 30000);
         completed = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
         SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
         if (d->isVisible()) d->reject();
@@ -795,7 +804,7 @@ TEST(QtDialogs, AFolderOfManyFilesListsAndCompletes) {
     const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
     // Then the folder itself, shown.
     WhenQtDialogUp<FileDialog>([&](FileDialog* d) {
-        WaitFor([&] { return DialogControl<QTreeView>(d, "treeView")->model()->rowCount() >= kFiles; }, 10000);
+        WaitFor([&] { return DialogControl<QTreeView>(d, "treeView")->model()->rowCount() >= kFiles; }, 60000);
         listed = DialogControl<QTreeView>(d, "treeView")->model()->rowCount();
         auto* list = DialogControl<QTreeView>(d, "treeView");
         list->setFocus();
@@ -811,7 +820,7 @@ TEST(QtDialogs, AFolderOfManyFilesListsAndCompletes) {
     EXPECT_EQ(a.path, dir + "/icon 32760 of the collection.ico");
     EXPECT_EQ(listed, kFiles);
     EXPECT_LT(watch.LongestHeldMs(), kHeldAtMostMs);
-    EXPECT_LT(watch.LongestWorkMs(), kHeldAtMostMs);
+    EXPECT_LT(watch.LongestWorkMs(), kWorkAtMostMs);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The program's PNG reader: every kind of PNG stream as Qt's own reader
 // (an independent one) draws it, the work ended at the picture's last row
 // however far the image data goes on, and the streams it cannot draw
-// refused with their reason.
+// refused with their reason (a stream cut short drawn as far as it goes
+// where that is asked for).
 #include <time.h>
 
 #include <QClipboard>
@@ -229,6 +230,34 @@ TEST(PngDecoder, RefusesWhatItCannotDrawAndSaysWhy) {
             ASSERT_FALSE(st.ok());
             EXPECT_EQ(st.reason().rfind(c.reason, 0), 0u) << st.reason();
             EXPECT_TRUE(bgra.empty());
+        }
+        // As far as it goes: only a stream cut short is drawn besides, its
+        // rows read and the rest in the colour given; every other verdict
+        // is the same.
+        const uint8_t fill[4] = {1, 2, 3, 4};
+        int32_t fw = 0, fh = 0;
+        std::vector<uint8_t> far;
+        bool wasCut = true;
+        const pix::Status asFar =
+            pix::png::DecodePngAsFarAsItGoes(c.bytes.data(), c.bytes.size(), c.maxPixels, fill, fw, fh, far, wasCut);
+        if (*c.reason == '\0' || std::string(c.name) == "data cut short") {
+            ASSERT_TRUE(asFar.ok()) << asFar.reason();
+            EXPECT_EQ(wasCut, *c.reason != '\0');
+            ASSERT_EQ(far.size(), size_t{40} * 30 * 4);
+            if (!wasCut) {
+                EXPECT_EQ(far, bgra);
+                continue;
+            }
+            // The first row as the whole stream draws it; the last one not read.
+            int32_t ww = 0, wh = 0;
+            std::vector<uint8_t> full;
+            ASSERT_TRUE(pix::png::DecodePng(whole.data(), whole.size(), c.maxPixels, ww, wh, full).ok());
+            EXPECT_TRUE(std::equal(far.begin(), far.begin() + 40 * 4, full.begin()));
+            for (size_t i = far.size() - 40 * 4; i < far.size(); i += 4)
+                ASSERT_TRUE(std::equal(fill, fill + 4, far.begin() + static_cast<long>(i))) << i;
+        } else {
+            ASSERT_FALSE(asFar.ok());
+            EXPECT_EQ(asFar.reason(), st.reason());
         }
     }
 }

@@ -254,18 +254,17 @@ void ResetIconsList();
 void ShowIconsListPaging(bool visible);
 void SetUpIconsListPages(int32_t lastIndex);
 void DrawIconsListPage();
-// The entry's icon, 32 pixels large or 16 small: the one its launcher
-// names, else its file type's; nothing when the theme has neither. When the
-// launcher's icon, or else the type's, is not to be had, `why` says so. A
-// picture the launcher names by path is read off the window's thread
-// (pix::editor::ReadLauncherPictures), unless `read` brings it read already.
+// The entry's icon, 32 pixels large or 16 small: the picture or icon its
+// launcher names, else its file type's; nothing when there is none to be
+// had, and then `why` says why. The desktop's icon theme is looked up and
+// the picture read off the window's thread (pix::editor::ReadListIcons),
+// unless `read` brings it read already.
 std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small,
                                              std::string* why = nullptr,
                                              const std::optional<pix::editor::LauncherPicture>* read = nullptr);
-// The pictures that the launchers of the `count` entries from `first` name
-// by path, at the large size, read all at once (none for an entry that
-// names no picture file).
-std::vector<std::optional<pix::editor::LauncherPicture>> ReadPageLauncherPictures(int first, int count);
+// The pictures of the `count` entries from `first` (a file type's list: its
+// large and its small icon), found and read all at once.
+std::vector<std::optional<pix::editor::LauncherPicture>> ReadPageIcons(int first, int count);
 void HitTestIconsList(float x, float y);
 void HighlightIconsListCell();
 void EraseIconsListHighlight();

@@ -110,46 +110,44 @@ void frmPixolune::SetUpIconsListPages(int32_t lastIndex) {
     IconsListFilling = false;
 }
 
+// What the entry's cell shows: the picture or the icon its launcher
+// names, else its file type's icon.
+static ed::ListIconWanted WantedFor(const ed::IconsListEntry& entry, bool small) {
+    ed::ListIconWanted w;
+    w.size = small ? 16 : 32;
+    if (ed::NamesPictureFile(entry.IconName)) {
+        w.picture = entry.IconName;
+    } else if (!entry.IconName.empty()) {
+        // The launcher's own icon: when the theme lacks it, that is said,
+        // not stood in for by the generic icon of launcher files.
+        w.names = ed::LauncherIconNames(entry.IconName);
+    } else if (!entry.FileSpec.empty()) {
+        w.names = pix::shell::FileTypeIconNames(entry.FileSpec, entry.IsFolder, &w.fileType);
+        if (w.names.empty()) w.refused = "the type of the file is not known";
+    }
+    return w;
+}
+
 std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEntry& entry, bool small,
                                                           std::string* why,
                                                           const std::optional<ed::LauncherPicture>* read) {
-    const int size = small ? 16 : 32;
-    const std::string& path = entry.FileSpec;
-    std::string missing;
-    if (ed::NamesPictureFile(entry.IconName)) {
-        // The picture file is read by the program's own readers, off this thread.
-        ed::LauncherPicture picture =
-            read && *read ? **read : std::move(ed::ReadLauncherPictures({entry.IconName}, size).front());
-        if (why) *why = picture.why;
-        return std::move(picture.picture);
-    }
-    if (!entry.IconName.empty()) {
-        if (auto icon = pix::shell::NamedIcon(entry.IconName, size)) return icon;
-        // The launcher's own icon is gone: said, not stood in for by the
-        // generic icon of launcher files.
-        if (why) *why = pix::shell::NamedIconMissing(entry.IconName);
-        return std::nullopt;
-    }
-    std::optional<pix::IconPicture> icon;
-    if (!path.empty()) icon = pix::shell::FileTypeIcon(path, size);
-    if (!icon && !path.empty()) missing = pix::shell::FileTypeIconMissing(path);
-    if (why) *why = missing;
-    return icon;
+    // Found and read off this thread, unless the page's reading brought it.
+    ed::LauncherPicture picture =
+        read && *read ? **read : std::move(ed::ReadListIcons({WantedFor(entry, small)}).front());
+    if (why) *why = picture.why;
+    return std::move(picture.picture);
 }
 
-std::vector<std::optional<ed::LauncherPicture>> frmPixolune::ReadPageLauncherPictures(int first, int count) {
+std::vector<std::optional<ed::LauncherPicture>> frmPixolune::ReadPageIcons(int first, int count) {
     std::vector<std::optional<ed::LauncherPicture>> out(static_cast<size_t>(std::max(count, 0)));
-    std::vector<std::string> named;
-    std::vector<size_t> at;
+    std::vector<ed::ListIconWanted> wanted;
     for (int k = 0; k < count && first + k < static_cast<int>(IconsListEntries.size()); ++k) {
-        const std::string& name = IconsListEntries[static_cast<size_t>(first + k)].IconName;
-        if (!ed::NamesPictureFile(name)) continue;
-        named.push_back(name);
-        at.push_back(static_cast<size_t>(k));
+        // A file type's list shows the one file's icons, large then small.
+        if (IconsListKind == 1) wanted.push_back(WantedFor(IconsListEntries[0], first + k != 0));
+        else wanted.push_back(WantedFor(IconsListEntries[static_cast<size_t>(first + k)], false));
     }
-    if (named.empty()) return out;
-    std::vector<ed::LauncherPicture> pictures = ed::ReadLauncherPictures(named, 32);
-    for (size_t i = 0; i < at.size(); ++i) out[at[i]] = std::move(pictures[i]);
+    std::vector<ed::LauncherPicture> pictures = ed::ReadListIcons(wanted);
+    for (size_t i = 0; i < pictures.size(); ++i) out[i] = std::move(pictures[i]);
     return out;
 }
 
@@ -180,10 +178,8 @@ void frmPixolune::DrawIconsListPage() {
 
     const int textHeight = list.TextHeight("X");
     const int last = static_cast<int>(IconsListEntries.size()) - 1;
-    // The pictures the page's launchers name, read at once off this thread.
-    const std::vector<std::optional<ed::LauncherPicture>> named =
-        IconsListKind == 2 ? ReadPageLauncherPictures(first, ed::kIconsListPageSize)
-                           : std::vector<std::optional<ed::LauncherPicture>>();
+    // The page's pictures, found and read at once off this thread.
+    const std::vector<std::optional<ed::LauncherPicture>> named = ReadPageIcons(first, ed::kIconsListPageSize);
     for (int i = first; i <= last && i - first < ed::kIconsListPageSize; ++i) {
         if (IconsListPageCount > 0)
             basWyMain::DrawPercentBar(frame, bar,
@@ -198,7 +194,7 @@ void frmPixolune::DrawIconsListPage() {
         std::optional<pix::IconPicture> icon;
         std::string missing;
         if (IconsListKind == 1) {
-            icon = GetShellIcon(IconsListEntries[0], i != 0, &missing);
+            icon = GetShellIcon(IconsListEntries[0], i != 0, &missing, &named[static_cast<size_t>(k)]);
         } else {
             list.CurrentX = cell.captionX;
             list.CurrentY = cell.captionY;

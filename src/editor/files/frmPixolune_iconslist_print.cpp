@@ -138,9 +138,7 @@ void frmPixolune::PrintIconsListPage() {
         StatusBar.picProgressContainer.SetVisible(true);
         StatusBar.picProgress.SetVisible(true);
         const int last = static_cast<int>(IconsListEntries.size()) - 1;
-        const std::vector<std::optional<ed::LauncherPicture>> named =
-            IconsListKind == 2 ? ReadPageLauncherPictures(first, ed::kIconsListPageSize)
-                               : std::vector<std::optional<ed::LauncherPicture>>();
+        const std::vector<std::optional<ed::LauncherPicture>> named = ReadPageIcons(first, ed::kIconsListPageSize);
         for (int i = first; i <= last && i - first < ed::kIconsListPageSize; ++i) {
             if (IconsListPageCount > 0)
                 basWyMain::DrawPercentBar(
@@ -151,8 +149,8 @@ void frmPixolune::PrintIconsListPage() {
             std::optional<pix::IconPicture> icon;
             if (IconsListKind == 2) print(cell.captionX, cell.captionY, ed::IconsListCaption(entry.FileSpec));
             if (entry.InUse && (IconsListKind == 1 || IconsListKind == 2))
-                icon = IconsListKind == 1 ? GetShellIcon(IconsListEntries[0], i != 0)
-                                          : GetShellIcon(entry, false, nullptr, &named[static_cast<size_t>(i - first)]);
+                icon = GetShellIcon(IconsListKind == 1 ? IconsListEntries[0] : entry, IconsListKind == 1 && i != 0, nullptr,
+                                    &named[static_cast<size_t>(i - first)]);
             if (icon) {
                 const int32_t w = icon->width, h = icon->height;
                 const bool fits = IconsListKind == 1 ? w == h && (w == 16 || w == 32) : w == 32 && h == 32;

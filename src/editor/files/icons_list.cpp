@@ -210,6 +210,7 @@ std::vector<IconsListEntry> FolderEntries(const std::string& folder) {
             struct stat target {};
             if (pix::sys::stat(path.c_str(), &target) == 0) {
                 if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) continue;
+                e.IsFolder = S_ISDIR(target.st_mode);
                 char resolved[PATH_MAX];
                 if (pix::sys::realpath(path.c_str(), resolved)) e.FileSpec = resolved;
             }

@@ -41,6 +41,8 @@ struct IconsListEntry {
     // Why it cannot be, when the page was drawn ("" when it can or nothing
     // more is known).
     std::string Refusal;
+    // FileSpec is a folder (a link's target, listed from a folder).
+    bool IsFolder = false;
 };
 
 // Why an icon of w x h pixels is not loaded from the list: it takes 32 x 32

@@ -6,7 +6,9 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
+#include "extract/icon_theme.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
 #include "platform/answer_within.h"
@@ -15,6 +17,7 @@
 #include "platform/imagecodec.h"
 #include "platform/load_guard.h"
 #include "platform/paths.h"
+#include "platform/png_decode.h"
 
 namespace pix::editor {
 
@@ -25,8 +28,9 @@ namespace {
 // place of the load's memory and work budgets.
 constexpr std::chrono::milliseconds kPageTime{60000};
 
-std::string Named(const std::string& path, const std::string& why) {
-    return "the picture " + pix::ShownPath(path) + " that the launcher names " + why;
+std::string Named(const std::string& path, const std::string& why, bool launcher) {
+    return launcher ? "the picture " + pix::ShownPath(path) + " that the launcher names " + why
+                    : "the icon theme's picture " + pix::ShownPath(path) + " " + why;
 }
 
 // A reader's reason about `path` said of "the file", the path being named
@@ -97,10 +101,27 @@ pix::Result<IconPicture> IconFileItem(const pix::Bytes& file, int size) {
     return out;
 }
 
-// Any other picture, through the image codec.
-pix::Result<IconPicture> OtherPicture(const pix::Bytes& bytes) {
+// The grey the desktop's picture loader gives the rows a PNG file cut
+// short does not hold (B, G, R, A).
+constexpr uint8_t kRowsNotRead[4] = {0x99, 0x98, 0x97, 0xFF};
+
+// A PNG stream through the program's PNG reader, as far as it goes.
+pix::Result<IconPicture> PngPicture(const pix::Bytes& bytes) {
+    IconPicture out;
+    bool cut = false;
+    PIX_TRY(pix::png::DecodePngAsFarAsItGoes(bytes.data(), bytes.size(), kMostLauncherPixels, kRowsNotRead, out.width,
+                                             out.height, out.bgra, cut));
+    return out;
+}
+
+// Any other picture, through the image codec: a scalable one drawn at the
+// cell's size.
+pix::Result<IconPicture> OtherPicture(const pix::Bytes& bytes, int size) {
     pix::codec::Picture pic;
-    PIX_TRY(pix::codec::DecodeBytes(bytes, 0, pic, kMostLauncherPixels));
+    bool scalable = false;
+    const pix::Status drawn = pix::codec::DecodeScalable(bytes, size, pic, scalable);
+    if (!scalable) PIX_TRY(pix::codec::DecodeBytes(bytes, 0, pic, kMostLauncherPixels));
+    else if (!drawn) return pix::Fail(drawn.reason());
     if (pic.empty()) return pix::Fail("holds an empty picture");
     IconPicture out;
     out.width = pic.width;
@@ -109,9 +130,10 @@ pix::Result<IconPicture> OtherPicture(const pix::Bytes& bytes) {
     return out;
 }
 
-// Made smaller to fit `size` (the sides kept in proportion), never larger.
+// Made the size of the cell, larger or smaller, its sides kept in
+// proportion (the longer one `size`).
 pix::Result<IconPicture> FitTo(IconPicture in, int size) {
-    if (in.width <= size && in.height <= size) return in;
+    if (std::max(in.width, in.height) == size) return in;
     int32_t w = size, h = size;
     if (in.width > in.height) h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * in.height / in.width));
     if (in.height > in.width) w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * in.width / in.height));
@@ -119,18 +141,18 @@ pix::Result<IconPicture> FitTo(IconPicture in, int size) {
     src.width = in.width;
     src.height = in.height;
     src.bgra = std::move(in.bgra);
-    pix::codec::Picture small;
-    PIX_TRY(pix::codec::ResamplePremultiplied(src, w, h, true, small));
+    pix::codec::Picture fitted;
+    PIX_TRY(pix::codec::ResamplePremultiplied(src, w, h, true, fitted));
     // Back to straight alpha.
-    for (size_t i = 0; i + 3 < small.bgra.size(); i += 4) {
-        uint8_t* p = &small.bgra[i];
+    for (size_t i = 0; i + 3 < fitted.bgra.size(); i += 4) {
+        uint8_t* p = &fitted.bgra[i];
         if (p[3] == 0 || p[3] == 255) continue;
         for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
     }
     IconPicture out;
     out.width = w;
     out.height = h;
-    out.bgra = std::move(small.bgra);
+    out.bgra = std::move(fitted.bgra);
     return out;
 }
 
@@ -169,38 +191,103 @@ MadePictures& Lately() {
     return made;
 }
 
-}  // namespace
-
-LauncherPicture DecodeLauncherPicture(const std::string& path, const pix::Bytes& bytes, int size) {
+// The picture in `bytes` (the contents of the file `path`) for a cell of
+// `size` pixels; `launcher`: the file is one a launcher names (else one
+// of the icon theme's).
+LauncherPicture Drawn(const std::string& path, const pix::Bytes& bytes, int size, bool launcher) {
     LauncherPicture out;
     if (size <= 0) return out;
-    pix::Result<IconPicture> picture =
-        IsIconOrCursorFile(bytes) ? IconFileItem(bytes, size) : OtherPicture(bytes);
+    pix::Result<IconPicture> picture = IsIconOrCursorFile(bytes)                       ? IconFileItem(bytes, size)
+                                       : pix::png::IsPngStream(bytes.data(), bytes.size()) ? PngPicture(bytes)
+                                                                                          : OtherPicture(bytes, size);
     if (picture) picture = FitTo(std::move(*picture), size);
     if (picture)
         out.picture = std::move(*picture);
     else
-        out.why = Named(path, "cannot be drawn: " + picture.reason());
+        out.why = Named(path, "cannot be drawn: " + picture.reason(), launcher);
     return out;
 }
 
-std::vector<LauncherPicture> ReadLauncherPictures(const std::vector<std::string>& paths, int size) {
-    std::vector<LauncherPicture> out(paths.size());
-    if (paths.empty()) return out;
-    // Each distinct file once.
-    std::vector<std::string> files;
-    std::map<std::string, size_t> fileOf;
-    for (const std::string& p : paths)
-        if (fileOf.emplace(p, files.size()).second) files.push_back(p);
-    std::vector<LauncherPicture> drawn(files.size());
-    const auto work = [&files, &drawn, size] {
+}  // namespace
+
+std::vector<std::string> LauncherIconNames(const std::string& iconName) {
+    std::string name = iconName;
+    for (const char* ext : {".png", ".svg", ".xpm"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) {
+            name.resize(name.size() - 4);
+            break;
+        }
+    return {name};
+}
+
+std::vector<LauncherPicture> ReadListIcons(const std::vector<ListIconWanted>& wanted) {
+    std::vector<LauncherPicture> out(wanted.size());
+    if (wanted.empty()) return out;
+    const auto work = [&wanted, &out] {
+        // The theme's files for the names, looked up at once.
+        std::vector<std::string> files(wanted.size());
+        std::string theme;
+        bool themeAnswered = true;
+        bool named = false;
+        for (const ListIconWanted& w : wanted)
+            named = named || (w.refused.empty() && w.picture.empty() && !w.names.empty());
+        if (named) {
+            struct Found {
+                std::string theme;
+                std::vector<std::string> files;
+            };
+            // The names asked (none for a cell that asks none), held by the
+            // question itself: a question left behind goes on alone.
+            std::vector<std::pair<std::vector<std::string>, int>> asked;
+            for (const ListIconWanted& w : wanted)
+                asked.emplace_back(w.refused.empty() && w.picture.empty() ? w.names : std::vector<std::string>(),
+                                   w.size);
+            pix::Known<Found> found = pix::AnswerWithin<Found>(
+                {"icon theme:" + pix::XdgConfigHome(), [asked = std::move(asked)] {
+                     Found f;
+                     pix::extract::IconThemeLookup lookup(pix::extract::DesktopIconThemeSetting());
+                     f.theme = lookup.ThemeName();
+                     for (const auto& [names, size] : asked) {
+                         if (pix::answers::QuestionLeft()) break;
+                         f.files.push_back(names.empty() ? "" : lookup.Find(names, size));
+                     }
+                     return f;
+                 }});
+            themeAnswered = found.IsKnown();
+            if (themeAnswered) {
+                theme = found.Value().theme;
+                for (size_t i = 0; i < files.size() && i < found.Value().files.size(); ++i)
+                    files[i] = found.Value().files[i];
+            }
+        }
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const ListIconWanted& w = wanted[i];
+            // A cell that wants nothing (no name, no picture) draws nothing.
+            if (!w.refused.empty()) {
+                out[i].why = w.refused;
+            } else if (!w.picture.empty()) {
+                files[i] = w.picture;
+            } else if (!w.names.empty() && !themeAnswered) {
+                out[i].why = "the folders of the desktop's icon theme did not answer within a second";
+            } else if (!w.names.empty() && files[i].empty()) {
+                out[i].why = w.fileType.empty() ? "the icon \"" + w.names.front() +
+                                                      "\" that the launcher names is not in the icon theme \"" + theme + "\""
+                                                : "the icon theme \"" + theme + "\" has no icon for files of type " +
+                                                      w.fileType;
+            }
+        }
+        // Each distinct file read once.
         struct Read {
             bool read = false;
             std::string why;
             pix::Bytes bytes;
         };
-        std::vector<pix::FileQuestion<Read>> questions;
+        std::vector<std::string> distinct;
+        std::map<std::string, size_t> indexOf;
         for (const std::string& f : files)
+            if (!f.empty() && indexOf.emplace(f, distinct.size()).second) distinct.push_back(f);
+        std::vector<pix::FileQuestion<Read>> questions;
+        for (const std::string& f : distinct)
             questions.push_back({f, [f] {
                                      Read r;
                                      const pix::Status st = pix::ReadFileBytes(f, r.bytes, ico::kMaxIconFileBytes);
@@ -209,36 +296,41 @@ std::vector<LauncherPicture> ReadLauncherPictures(const std::vector<std::string>
                                      return r;
                                  }});
         std::vector<pix::Known<Read>> answers = pix::AnswersWithin<Read>(std::move(questions));
-        for (size_t i = 0; i < files.size(); ++i) {
+        // Each file drawn once at each size.
+        std::map<std::pair<size_t, int>, LauncherPicture> drawn;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (files[i].empty()) continue;
+            const std::string& f = files[i];
+            const size_t k = indexOf[f];
+            const int size = wanted[i].size;
+            const bool launcher = !wanted[i].picture.empty();
+            LauncherPicture& picture = out[i];
+            if (const auto made = drawn.find({k, size}); made != drawn.end()) {
+                picture = made->second;
+                continue;
+            }
             if (pix::LoadStopped()) {
-                drawn[i].why = Named(files[i], "was not read: the reading was stopped");
-                continue;
-            }
-            if (!answers[i].IsKnown()) {
-                drawn[i].why = Named(files[i], "did not answer within a second");
-                continue;
-            }
-            Read& r = answers[i].Value();
-            if (!r.read) {
-                drawn[i].why = Named(files[i], "cannot be read: " + InOwnWords(r.why, files[i]));
-                continue;
-            }
-            const pix::FileFingerprint held = pix::FingerprintOf(r.bytes);
-            if (std::optional<LauncherPicture> made = Lately().Find(files[i], held, size)) {
-                drawn[i] = std::move(*made);
+                picture.why = Named(f, "was not read: the reading was stopped", launcher);
+            } else if (!answers[k].IsKnown()) {
+                picture.why = Named(f, "did not answer within a second", launcher);
+            } else if (!answers[k].Value().read) {
+                picture.why = Named(f, "cannot be read: " + InOwnWords(answers[k].Value().why, f), launcher);
             } else {
-                drawn[i] = DecodeLauncherPicture(files[i], r.bytes, size);
-                Lately().Keep(files[i], held, size, drawn[i]);
+                const pix::Bytes& bytes = answers[k].Value().bytes;
+                const pix::FileFingerprint held = pix::FingerprintOf(bytes);
+                if (std::optional<LauncherPicture> made = Lately().Find(f, held, size)) {
+                    picture = std::move(*made);
+                } else {
+                    picture = Drawn(f, bytes, size, launcher);
+                    Lately().Keep(f, held, size, picture);
+                }
             }
-            pix::Bytes().swap(r.bytes);
-            pix::ReportLoadProgress(i + 1, files.size());
+            drawn[{k, size}] = picture;
+            pix::ReportLoadProgress(i + 1, wanted.size());
         }
     };
-    {
-        pix::LoadJob job(kPageTime, INT64_MAX, INT64_MAX, work);
-        pix::WaitForLoad(job, "Reading the pictures the launchers name");
-    }
-    for (size_t i = 0; i < paths.size(); ++i) out[i] = drawn[fileOf[paths[i]]];
+    pix::LoadJob job(kPageTime, INT64_MAX, INT64_MAX, work);
+    pix::WaitForLoad(job, "Reading the pictures of the list");
     return out;
 }
 

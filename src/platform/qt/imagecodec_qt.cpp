@@ -11,6 +11,7 @@
 #include <QPen>
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -330,6 +331,54 @@ Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& o
     return ReadFrame(source, frameIndex, out, maxPixels);
 }
 
+namespace {
+
+// Whether bytes are an SVG document (its root element within the first
+// few KiB) or a gzip stream, the form of a compressed SVG.
+bool LooksScalable(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) return true;
+    const size_t n = std::min<size_t>(bytes.size(), 4096);
+    const std::string head(reinterpret_cast<const char*>(bytes.data()), n);
+    size_t at = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at]))) ++at;
+    return at < head.size() && head[at] == '<' && head.find("<svg", at) != std::string::npos;
+}
+
+}  // namespace
+
+Status DecodeScalable(const std::vector<uint8_t>& bytes, int32_t side, Picture& out, bool& scalable) {
+    scalable = false;
+    if (Blocked()) return pix::Fail("image plug-ins missing");
+    if (side <= 0 || !LooksScalable(bytes)) return pix::Fail("not a scalable picture");
+    const bool zipped = bytes[0] == 0x1F;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, zipped ? "svgz" : "svg");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead()) {
+        // A gzip stream that holds no SVG is some other file.
+        if (zipped) return pix::Fail("not a scalable picture");
+        scalable = true;
+        return pix::Fail(QImageReader::supportedImageFormats().contains("svg")
+                             ? "the SVG picture cannot be read"
+                             : "no reader of SVG pictures is installed (Qt's SVG image plug-in)");
+    }
+    scalable = true;
+    // Drawn at the size asked for, not drawn at its own and scaled.
+    QSize own = reader.size();
+    if (!own.isValid() || own.isEmpty()) own = QSize(side, side);
+    QSize fit = own.scaled(side, side, Qt::KeepAspectRatio);
+    fit = fit.expandedTo(QSize(1, 1));
+    reader.setScaledSize(fit);
+    QImage img;
+    if (!reader.read(&img) || img.isNull())
+        return pix::Fail("the SVG picture cannot be drawn: " + reader.errorString().toStdString());
+    FromQImage(img, out);
+    return Status{};
+}
+
 std::string DetectFormat(const std::string& path) {
     if (Blocked()) return "";
     Source source(path);
@@ -528,6 +577,10 @@ public:
     Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
                        int64_t maxPixels) const override {
         return qt::DecodeBytes(bytes, frameIndex, out, maxPixels);
+    }
+    Status DecodeScalable(const std::vector<uint8_t>& bytes, int32_t side, Picture& out,
+                          bool& scalable) const override {
+        return qt::DecodeScalable(bytes, side, out, scalable);
     }
     std::string DetectFormat(const std::string& path) const override { return qt::DetectFormat(path); }
     std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) const override {

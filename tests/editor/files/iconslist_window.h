@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "editor/shell/frmPixolune.h"
@@ -63,7 +64,8 @@ protected:
     void SetUp() override {
         if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
         root_ = std::filesystem::path(scratch_.str());
-        theme_ = icontheme::MakeTheme(root_);
+        madeTheme_.emplace(root_);
+        theme_ = madeTheme_->name;
     }
     // The place of entry k of the page on view: its icon's top left.
     static pix::editor::IconsListCell CellOf(frmPixolune& w, int k) {
@@ -84,13 +86,15 @@ protected:
     }
     testtools::ScratchDir scratch_;
     std::filesystem::path root_;
+    // The user's icon theme, made here.
+    std::optional<icontheme::MadeTheme> madeTheme_;
     std::string theme_;
 };
 
 
 // The desktop folder of `count` text files ("file01.txt" ...) and, before
 // them, a launcher of the theme's icon and one naming a picture by path;
-// after them a PNG file whose type has only a 16-pixel icon.
+// after them a file of a type the theme has no icon for.
 inline std::filesystem::path MakeDesktop(const std::filesystem::path& root, int count) {
     const std::filesystem::path desk = root / "Desktop";
     Write(desk / "App.desktop", "[Desktop Entry]\nName=App\nIcon=pixtest-app\n");
@@ -100,7 +104,7 @@ inline std::filesystem::path MakeDesktop(const std::filesystem::path& root, int 
         std::snprintf(name, sizeof name, "file%02d.txt", i);
         Write(desk / name, "text");
     }
-    Write(desk / "photo.png", "not really");
+    Write(desk / "records.zzqq", "data");
     Write(desk / "logo.ico", "never listed");
     return desk;
 }

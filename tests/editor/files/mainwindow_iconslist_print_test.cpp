@@ -74,7 +74,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     std::string why;
     ASSERT_TRUE(spooler.Start({{"Laser600", 600}, {"Inkjet300", 300}}, &why)) << why;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
+    const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then records.zzqq
     DesktopListWindow list(root_, desk);
     frmPixolune& w = list.w;
     pix::test::FormDriver& d = list.d;
@@ -159,7 +159,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
                 }
             }
             if (k >= 13) {
-                // photo.png has no 32-pixel icon; beyond it the page is empty.
+                // records.zzqq has no icon; beyond it the page is empty.
                 EXPECT_EQ(top, -1);
                 continue;
             }

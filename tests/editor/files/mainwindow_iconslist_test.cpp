@@ -18,7 +18,6 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
-#include "platform/forms/shell_icons.h"
 #include "platform/screen.h"
 #include "platform/paths.h"
 #include "editor/files/iconslist_window.h"
@@ -26,11 +25,14 @@
 #include "support/env_var.h"
 #include "support/formdriver.h"
 #include "support/window_check.h"
+#include "support/window_heartbeat.h"
 #include "support/icon_theme.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
+#include "support/pixbuf_ani.h"
 #include "support/program_folders.h"
+#include "support/stuck_folder.h"
 #include "support/testtools.h"
 #include "support/text_fit.h"
 
@@ -76,8 +78,8 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "[Successive Loading Session]");
     EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdInvokeFolderOrFileDialog").Visible());
     ASSERT_EQ(w.GetIconsListEntries().size(), 2u);
-    EXPECT_TRUE(w.GetIconsListEntries()[0].InUse);
-    EXPECT_TRUE(w.GetIconsListEntries()[1].InUse);
+    EXPECT_TRUE(w.GetIconsListEntries()[0].InUse) << w.GetIconsListEntries()[0].Refusal;
+    EXPECT_TRUE(w.GetIconsListEntries()[1].InUse) << w.GetIconsListEntries()[1].Refusal;
     // The icons over the list's white: large first, small second.
     struct Pixel {
         int entry, x, y;
@@ -265,7 +267,7 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
 
-    // Page 2: the PNG file, whose type has no 32-pixel icon.
+    // Page 2: the file of a type the theme has no icon for.
     d.Click("cmdNextPanel");
     EXPECT_EQ(pages.Text(), "2");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  1/49");
@@ -280,9 +282,8 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
         ClickEntry(d, w, 0);
         EXPECT_TRUE(invalid.done());
         EXPECT_EQ(invalid.shown().at(0).prompt,
-                  pix::ShownPath(w.GetIconsListEntries()[48].FileSpec) +
-                      "\n\nInvalid icon/cursor file.\nits icon is 16 x 16 pixels; the list loads icons of 32 x 32 "
-                      "pixels\n\n");
+                  pix::ShownPath(w.GetIconsListEntries()[48].FileSpec) + "\n\nInvalid icon/cursor file.\nthe icon theme \"" +
+                      theme_ + "\" has no icon for files of type application/octet-stream\n\n");
     }
     // An empty cell after the page's last entry: nothing.
     {
@@ -336,7 +337,8 @@ TEST_F(MainWindowIconsList, PagesAndQuartersHaveEachTheirWord) {
 
 // An entry whose icon cannot be loaded says why when clicked: the icon its
 // launcher names that the theme lacks, the picture it names that is not
-// there, a file type the theme has no icon for, an icon of another size.
+// there, a file type the theme has no icon for, a picture that is not
+// square (made the cell's size, it is 32 x 16).
 TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     const fs::path desk = root_ / "Desktop";
@@ -344,7 +346,9 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     Write(desk / "a-Lost.desktop", "[Desktop Entry]\nName=Lost\nIcon=pixtest-not-in-theme\n");
     Write(desk / "b-Moved.desktop", "[Desktop Entry]\nName=Moved\nIcon=" + gone + "\n");
     Write(desk / "c-data.zzqq", "data");
-    Write(desk / "d-photo.png", "not really");
+    const std::string wide = (root_ / "wide.png").string();
+    ASSERT_TRUE(piltools::Run("Image.new('RGBA', (16, 8), (0, 0, 255, 255)).save(sys.argv[1])", {wide}));
+    Write(desk / "d-Wide.desktop", "[Desktop Entry]\nName=Wide\nIcon=" + wide + "\n");
     // Launcher files have a type icon of their own in the theme: it does
     // not stand in for the icon a launcher names.
     fs::copy_file(root_ / "icons" / theme_ / "32x32/apps/pixtest-app.png",
@@ -359,7 +363,7 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
         "the picture " + gone +
             " that the launcher names cannot be read: cannot open the file: No such file or directory",
         "the icon theme \"" + theme_ + "\" has no icon for files of type application/octet-stream",
-        "its icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels",
+        "its icon is 32 x 16 pixels; the list loads icons of 32 x 32 pixels",
     };
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -537,6 +541,190 @@ TEST_F(MainWindowIconsList, DesktopRemovedAfterTheStartIsNotListed) {
 }
 
 
+// ------------------------------------------- the pictures a desktop shows
+
+// The picture gdk-pixbuf draws of `path` at size x size (as the desktop's
+// icon loader asks for a file's picture, its sides in proportion), RGBA
+// top row first; false when it draws none.
+bool PixbufAtSize(const std::string& path, int size, int& w, int& h, std::vector<uint8_t>& rgba) {
+    const std::string script = R"(import sys, gi
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf, Gio
+n = int(sys.argv[2])
+p = GdkPixbuf.Pixbuf.new_from_stream_at_scale(Gio.File.new_for_path(sys.argv[1]).read(), n, n, True)
+if not p.get_has_alpha(): p = p.add_alpha(False, 0, 0, 0)
+px, rs = p.get_pixels(), p.get_rowstride()
+sys.stdout.buffer.write(b'%d %d\n' % (p.get_width(), p.get_height()))
+for y in range(p.get_height()): sys.stdout.buffer.write(px[y * rs:y * rs + 4 * p.get_width()])
+)";
+    std::vector<uint8_t> out;
+    if (!testtools::Capture(pixbuftest::Python() + " -c " + testtools::Quote(script) + " " + testtools::Quote(path) +
+                                " " + std::to_string(size) + " 2>/dev/null",
+                            out))
+        return false;
+    const auto nl = std::find(out.begin(), out.end(), '\n');
+    if (nl == out.end() || std::sscanf(std::string(out.begin(), nl).c_str(), "%d %d", &w, &h) != 2) return false;
+    rgba.assign(nl + 1, out.end());
+    return rgba.size() == static_cast<size_t>(w) * h * 4;
+}
+
+// The launchers of a desktop as the desktop shows them, with the user's
+// icon theme set in the desktop's settings (gtk-icon-theme-name in
+// settings.ini) and themes of the user's data folders (XDG_DATA_DIRS): an
+// SVG picture named by path, drawn at the cell's size; theme names found
+// in the user's theme (a legacy folder of 48 pixels, made smaller, before
+// its 24-pixel folder; a scalable SVG; a 16-pixel icon made larger), in
+// the theme it inherits, in hicolor and in the pixmaps folder; an icon
+// file whose only item is 1 x 1, and a PNG file cut short, drawn at 32 x 32
+// as gdk-pixbuf draws them. A theme named Adwaita that is installed too
+// (with a red utilities-terminal of 32 pixels) is not the user's and is
+// not drawn.
+TEST_F(MainWindowIconsList, LaunchersShowThePicturesTheDesktopShows) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    const fs::path share = root_ / "share";
+    const std::string script = R"(
+import os, struct
+share, root = sys.argv[1], sys.argv[2]
+def theme(name, inherits, dirs):
+    base = os.path.join(share, 'icons', name)
+    for d, _ in dirs: os.makedirs(os.path.join(base, d), exist_ok=True)
+    with open(os.path.join(base, 'index.theme'), 'w') as f:
+        f.write('[Icon Theme]\nName=%s\n%sDirectories=%s\n' % (name, 'Inherits=%s\n' % inherits if inherits else '',
+                                                              ','.join(d for d, _ in dirs)))
+        for d, keys in dirs: f.write('\n[%s]\n%s\n' % (d, keys))
+    return base
+def square(path, size, colour): Image.new('RGBA', (size, size), colour).save(path)
+mine = theme('Mine', 'Parent', [('16x16/apps', 'Size=16\nType=Fixed'), ('24x24/legacy', 'Size=24\nType=Fixed\nContext=Legacy'),
+                                 ('48x48/legacy', 'Size=48\nType=Fixed\nContext=Legacy'),
+                                 ('scalable/apps', 'Size=16\nMinSize=8\nMaxSize=512\nType=Scalable')])
+square(os.path.join(mine, '24x24/legacy/utilities-terminal.png'), 24, (255, 0, 255, 255))
+square(os.path.join(mine, '48x48/legacy/utilities-terminal.png'), 48, (0, 255, 255, 255))
+square(os.path.join(mine, '16x16/apps/tiny-app.png'), 16, (255, 0, 255, 255))
+with open(os.path.join(mine, 'scalable/apps/vector-app.svg'), 'w') as f:
+    f.write('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="8" fill="#00ff00"/>'
+            '<rect y="8" width="16" height="8" fill="#ff00ff"/></svg>')
+parent = theme('Parent', '', [('32x32/apps', 'Size=32\nType=Fixed')])
+square(os.path.join(parent, '32x32/apps/parent-app.png'), 32, (0, 128, 0, 255))
+hicolor = theme('hicolor', '', [('32x32/apps', 'Size=32\nType=Fixed')])
+square(os.path.join(hicolor, '32x32/apps/hicolor-app.png'), 32, (128, 0, 255, 255))
+adwaita = theme('Adwaita', '', [('32x32/legacy', 'Size=32\nType=Fixed')])
+square(os.path.join(adwaita, '32x32/legacy/utilities-terminal.png'), 32, (255, 0, 0, 255))
+os.makedirs(os.path.join(share, 'pixmaps'))
+with open(os.path.join(share, 'pixmaps/pixmap-app.xpm'), 'w') as f:
+    f.write('/* XPM */\nstatic char *p[] = {\n"2 2 1 1",\n"a c #0000FF",\n"aa",\n"aa"};\n')
+with open(os.path.join(root, 'sun.svg'), 'w') as f:
+    f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#0000ff"/>'
+            '<rect width="8" height="8" fill="#ff0000"/></svg>')
+# An icon file of one 1 x 1 item of 32 bits.
+item = struct.pack('<IiiHHIIiiII', 40, 1, 2, 1, 32, 0, 0, 0, 0, 0, 0) + bytes([0, 128, 255, 255]) + bytes(4)
+with open(os.path.join(root, 'one.ico'), 'wb') as f:
+    f.write(struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 1, 1, 0, 0, 1, 32, len(item), 22) + item)
+# A PNG file cut after a third: its top rows red, the rest not there.
+im = Image.new('RGBA', (64, 64), (255, 0, 0, 255))
+im.paste((0, 0, 255, 255), (0, 32, 64, 64))
+path = os.path.join(root, 'cut.png')
+im.save(path, compress_level=0)
+data = open(path, 'rb').read()
+open(path, 'wb').write(data[:len(data) // 3])
+)";
+    ASSERT_TRUE(piltools::Run(script, {share.string(), root_.string()}));
+    icontheme::UserTheme mine(root_, "Mine", share.string() + ":" + icontheme::kSystemData);
+
+    struct Launcher {
+        const char* name;
+        std::string icon;
+        // Where the picture is drawn and its colour (0x00BBGGRR) there.
+        struct Probe {
+            int x, y;
+            win::COLORREF colour;
+        } probes[2];
+    };
+    const std::string svg = (root_ / "sun.svg").string(), ico = (root_ / "one.ico").string(),
+                      cut = (root_ / "cut.png").string();
+    const Launcher launchers[] = {
+        {"a-Sun", svg, {{4, 4, kRed}, {24, 24, kBlue}}},
+        {"b-Terminal", "utilities-terminal", {{2, 2, 0xFFFF00}, {29, 29, 0xFFFF00}}},
+        {"c-Vector", "vector-app", {{16, 4, kGreen}, {16, 27, 0xFF00FF}}},
+        {"d-Tiny", "tiny-app.png", {{1, 1, 0xFF00FF}, {30, 30, 0xFF00FF}}},
+        {"e-Parent", "parent-app", {{2, 2, 0x008000}, {29, 29, 0x008000}}},
+        {"f-Hicolor", "hicolor-app", {{2, 2, 0xFF0080}, {29, 29, 0xFF0080}}},
+        {"g-Pixmap", "pixmap-app", {{2, 2, kBlue}, {29, 29, kBlue}}},
+        {"h-One", ico, {{1, 1, 0x0080FF}, {30, 30, 0x0080FF}}},
+        {"i-Cut", cut, {{16, 2, kRed}, {16, 29, 0x999897}}},
+    };
+    const fs::path desk = root_ / "Desktop";
+    for (const Launcher& l : launchers)
+        Write(desk / (std::string(l.name) + ".desktop"), "[Desktop Entry]\nName=" + std::string(l.name) + "\nIcon=" + l.icon + "\n");
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListLastIndex(), 8);
+    for (int k = 0; k <= 8; ++k) {
+        const Launcher& l = launchers[k];
+        SCOPED_TRACE(l.name);
+        EXPECT_TRUE(w.GetIconsListEntries()[size_t(k)].InUse) << w.GetIconsListEntries()[size_t(k)].Refusal;
+        for (const Launcher::Probe& p : l.probes) {
+            const win::COLORREF got = ListPixel(w, k, p.x, p.y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(int(got >> (8 * c) & 0xFF), int(p.colour >> (8 * c) & 0xFF), 8) << p.x << "," << p.y;
+        }
+    }
+    // The pictures named by path as gdk-pixbuf draws them at 32 x 32.
+    if (pixbuftest::Have())
+        for (int k : {0, 7, 8}) {
+            SCOPED_TRACE(launchers[k].name);
+            int pw = 0, ph = 0;
+            std::vector<uint8_t> rgba;
+            ASSERT_TRUE(PixbufAtSize(launchers[k].icon, 32, pw, ph, rgba));
+            ASSERT_EQ(pw, 32);
+            ASSERT_EQ(ph, 32);
+            for (const Launcher::Probe& p : launchers[k].probes) {
+                const uint8_t* px = &rgba[(size_t(p.y) * 32 + p.x) * 4];
+                const win::COLORREF got = ListPixel(w, k, p.x, p.y);
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(got >> (8 * c) & 0xFF), px[c], 8) << p.x << "," << p.y;
+            }
+        }
+    // A click loads what is drawn: the legacy icon, 32 x 32.
+    ClickEntry(list.d, w, 1);
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+    EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(16, 16) & 0xFFFFFF, 0xFFFF00u);
+}
+
+// The user's icon themes on a folder that stops answering (a network
+// share among the data folders): the list is drawn with the window's
+// thread never held and never asking that folder; a launcher's theme icon
+// says that the theme's folders did not answer, and a picture named by
+// its path is drawn all the same.
+TEST_F(MainWindowIconsList, AThemeFolderThatDoesNotAnswerHoldsNoWindow) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    fs::create_directories(root_ / "remote");
+    testsupport::StuckFolder stuck((root_ / "remote").string(), {{"readme.txt", {'x'}}});
+    if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
+    icontheme::UserTheme remote(root_, theme_,
+                                (root_ / "remote").string() + ":" + root_.string() + ":" + icontheme::kSystemData);
+    const fs::path desk = root_ / "Desktop";
+    Write(desk / "App.desktop", "[Desktop Entry]\nName=App\nIcon=pixtest-app\n");
+    Write(desk / "Sun.desktop", "[Desktop Entry]\nName=Sun\nIcon=" + (root_ / "yellow.png").string() + "\n");
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    stuck.Hold();
+    testsupport::WindowHeartbeat beat([&stuck] { stuck.Release(); });
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    beat.Stop();
+    EXPECT_LT(beat.LongestHeld(), std::chrono::milliseconds(250));
+    EXPECT_FALSE(stuck.AskedWhileHeld(beat.WindowThread()));
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListEntries().size(), 2u);
+    EXPECT_FALSE(w.GetIconsListEntries()[0].InUse);
+    EXPECT_EQ(w.GetIconsListEntries()[0].Refusal,
+              "the folders of the desktop's icon theme did not answer within a second");
+    EXPECT_TRUE(w.GetIconsListEntries()[1].InUse) << w.GetIconsListEntries()[1].Refusal;
+    EXPECT_EQ(ListPixel(w, 1, 16, 16), kYellow);
+    stuck.Release();
+}
+
 // ------------------------------------------------------------- the look
 
 // Both sources over the installed Adwaita theme (the test theme when it is
@@ -546,7 +734,8 @@ TEST_F(MainWindowIconsList, DesktopRemovedAfterTheStartIsNotListed) {
 TEST_F(MainWindowIconsList, LookOfBothSources) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
-    if (fs::exists("/usr/share/icons/Adwaita/index.theme")) pix::shell::SetIconTheme("Adwaita", {"/usr/share/icons"});
+    std::optional<icontheme::UserTheme> adwaita;
+    if (fs::exists("/usr/share/icons/Adwaita/index.theme")) adwaita.emplace(root_, "Adwaita", icontheme::kSystemData);
     const fs::path desk = root_ / "Desktop";
     for (const char* name : {"Budget 2026.ods", "holiday-photo.jpg", "notes.txt", "Quarterly report.pdf",
                              "backup.tar.gz", "install.sh", "song.ogg", "VeryLongFileName.exe", "index.html"})

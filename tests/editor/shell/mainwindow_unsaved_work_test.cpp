@@ -65,7 +65,7 @@ protected:
         doc_ = (dir_ / "Quarterly.txt").string();
         testtools::WriteBytes(junk_, pix::Bytes(300, 0x41));
         testtools::WriteBytes(doc_, pix::Bytes(4, 'x'));
-        icontheme::MakeTheme(dir_);
+        theme_.emplace(dir_);
         gdip_ = gGdipAvailable;
         gGdipAvailable = true;
         // Container 6 holds an icon of its own to copy from and to.
@@ -295,6 +295,8 @@ protected:
 
 private:
     bool gdip_ = false;
+    // The user's icon theme, for the Icons List.
+    std::optional<icontheme::MadeTheme> theme_;
 };
 
 class MainWindowUnsavedWorkFrom : public MainWindowUnsavedWork, public testing::WithParamInterface<int> {};

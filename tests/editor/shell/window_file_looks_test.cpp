@@ -167,7 +167,11 @@ const Allowed kYesOrNoAllowed[] = {
      "the copy's folder check (the writer refuses a folder and a look that cannot tell); DeleteFileIfWritable deletes "
      "nothing and answers false on a look that cannot tell"},
     {"bitmap/clsWyDIB_bmpread.cpp", 1, "a bitmap file that cannot be looked at is not read; the caller says so"},
-    {"extract/folder_icon.cpp", 1, "a desktop-entry file that cannot be looked at names no icon"},
+    {"extract/folder_icon.cpp", 3,
+     "a desktop-entry file that cannot be looked at names no icon; a theme's folder that cannot be listed holds "
+     "no icon of it"},
+    {"extract/icon_theme.cpp", 1,
+     "a theme's folder that cannot be listed holds no icon: none is drawn from it, and nothing is written"},
     {"extract/frmWyExtract_output.cpp", 1, "a scratch file in the program's own folder"},
     {"extract/frmWyLibExt_items.cpp", 1, "a scratch file in the program's own folder"},
     {"extract/item_lines.cpp", 2,
@@ -227,8 +231,6 @@ const Allowed kSystemLooksAllowed[] = {
     {"platform/fingerprint.cpp", 1, "StateOfFile: a look that cannot tell is no state"},
     {"platform/ini.cpp", 2, "the settings file: only ENOENT starts it afresh; its read cache (an error reads it again)"},
     {"platform/answer_within.cpp", 1, "ListFolderWithin: a folder that cannot be listed keeps its error"},
-    {"platform/forms/shell_icons.cpp", 2,
-     "the pictures of listed files and the desktop's icon theme: what cannot be looked at draws no picture"},
 };
 
 // The looks of `pattern` in a source file, comments and includes left out;
@@ -270,6 +272,48 @@ void CheckAgainst(const char* folder, const Allowed* allowedList, size_t count,
     }
     EXPECT_GT(files, 10) << "no sources under " << (src / folder);
     for (const auto& [name, a] : allowed) ADD_FAILURE() << name << " is allowed but is gone";
+}
+
+// ------------------------------------------------------------------------
+// Every folder of the program reaches a file only through the file layer
+// (platform/file_calls.h, whose calls are timed as requests of the question
+// they answer, and the helpers of platform/ built on them): a raw system
+// call, a stream of the standard library, a std::filesystem look or Qt's
+// own file access anywhere else fails here, unless its place is listed
+// below with the reason why it reaches no file of the user's (the
+// program's own files, the kernel's tables, a name handled as text) and
+// with the number of such calls it holds.
+
+// Calls that reach a file system, not through the layer: the system's own
+// (`::read(`, not `sys::read(`), the C library's, the standard library's
+// streams and file system, and Qt's file classes.
+const std::regex kRawAccess(
+    R"((^|[^\w:])::(open|openat|read|pread|write|pwrite|stat|lstat|fstat|access|readlink|rename|unlink|mkdir|)"
+    R"(rmdir|truncate|ftruncate|opendir|readdir|closedir|realpath|fopen|mkstemp|mkstemps|fsync|syncfs|chmod|)"
+    R"(fchmod|chown|fchown|utimensat|symlink|link|mkfifo|statvfs)\(|(^|[^\w:.>])(fopen|freopen|opendir|realpath)\(|)"
+    R"(std::fopen\(|std::(i|o)?fstream|std::filesystem::|\bfs::|\bQFile\b|QFileInfo|\bQDir\b|QSaveFile|)"
+    R"(QDirIterator|QTemporaryFile|QLockFile|QStorageInfo)");
+
+const Allowed kRawAccessAllowed[] = {
+    {"platform/file_calls.h", 23, "the layer's own calls: each is timed as a request and gives the call's answer"},
+    {"platform/file_request.h", 2, "the kernel's table of a thread's state (/proc/self/task), which never waits"},
+    {"platform/paths.cpp", 11,
+     "IsSameFile's places resolved by name (links read through the layer); the program's own folders made and "
+     "removed (its data, lock and private temporary folders); the kernel's /proc/meminfo"},
+    {"platform/qt/single_instance.cpp", 4, "the program's own lock file, socket and watch of its folder"},
+    {"bitmap/clsWyDIB_core.cpp", 1, "the name of the system's temporary folder ($TMPDIR, else /tmp)"},
+    {"app/main_window_services.cpp", 2, "two names compared as text (lexically), with no look"},
+    {"app/basWyMain_start.cpp", 2, "the working folder of the start, asked of the process, not of a file system"},
+    {"app/frmDirDialog.cpp", 1, "the kernel's table of mounts, /proc/mounts"},
+    {"main.cpp", 1, "a test run's flag file in the program's own folder, that closes the about box"},
+};
+
+TEST(WindowFileLooks, EveryFolderReachesFilesOnlyThroughTheLayer) {
+    CheckAgainst(
+        "", kRawAccessAllowed, std::size(kRawAccessAllowed),
+        [](const fs::path& p) { return MatchesIn(p, kRawAccess); },
+        "reaches a file system without the file layer: use platform/file_calls.h (pix::sys::*) or the helpers "
+        "of platform/paths.h and platform/fileio.h, asked within the limit (platform/answer_within.h)");
 }
 
 TEST(WindowFileLooks, NoLookTakesAFailureForNo) {
