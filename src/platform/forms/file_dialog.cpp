@@ -364,6 +364,17 @@ public:
 private:
     void SortRows() {
         const ShownListing& l = *listing_;
+        // The entries' own order is by name, folders first.
+        if (column_ == 0) {
+            if (!std::is_sorted(rows_.begin(), rows_.end())) std::sort(rows_.begin(), rows_.end());
+            if (down_) {
+                const auto files = std::find_if(rows_.begin(), rows_.end(),
+                                                [&](int i) { return !l.entries[size_t(i)].IsFolder(); });
+                std::reverse(rows_.begin(), files);
+                std::reverse(files, rows_.end());
+            }
+            return;
+        }
         const auto folder = [&](int i) { return l.entries[size_t(i)].IsFolder(); };
         const auto key = [&](int i) -> int64_t {
             switch (column_) {
@@ -536,6 +547,7 @@ void FileDialog::BuildControls() {
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list_->setAllColumnsShowFocus(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(setup_.multiSelect ? QAbstractItemView::ExtendedSelection
@@ -826,9 +838,9 @@ void FileDialog::DetailsArrived(const std::string& folder, const std::shared_ptr
     }
     // Only the rows in sight are told (a view measures every row it is
     // told of); the others read their sizes and dates when shown.
-    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
-    const QModelIndex lastShown = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
-    rows_->DetailsChanged(top, lastShown.isValid() ? lastShown.row() : rows_->rowCount() - 1);
+    const int top = std::max(0, list_->verticalScrollBar()->value());
+    const int rows = list_->viewport()->height() / std::max(1, list_->fontMetrics().height()) + 1;
+    rows_->DetailsChanged(top, std::min(rows_->rowCount() - 1, top + rows));
     list_->viewport()->update();
     FitColumns();
 }
@@ -851,9 +863,10 @@ void FileDialog::FitColumns() {
         opt.sortIndicator = QStyleOptionHeader::SortDown;
         return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
     };
-    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
-    const QModelIndex lastShown = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
-    const int bottom = std::min(rows_->rowCount() - 1, lastShown.isValid() ? lastShown.row() : top + 60);
+    // The rows in sight, by the scroll bar (one step a row): no layout of
+    // the whole list is asked for here.
+    const int top = std::max(0, list_->verticalScrollBar()->value());
+    const int bottom = std::min(rows_->rowCount() - 1, top + list_->viewport()->height() / std::max(1, fm.height()) + 1);
     int others = 0;
     for (int c = 1; c < rows_->columnCount(); ++c) {
         int width = titleNeed(c);
