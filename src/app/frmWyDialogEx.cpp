@@ -13,6 +13,7 @@
 #include "app/icon_preview.h"
 #include "app/named_file.h"
 #include "bitmap/basWyGDIProc.h"
+#include "platform/answer_within.h"
 #include "platform/file_request.h"
 #include "platform/forms/wait_until.h"
 #include "platform/paths.h"
@@ -38,6 +39,7 @@ struct frmWyDialogEx::PreviewJob {
     std::atomic<bool> done{false};
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool scanningShown = false;
+    bool keyed = false;  // holds its file's key among the layer's questions
     // What was found: nothing there or a folder (`file` false); a file,
     // then whether its preview was made.
     bool file = false;
@@ -228,6 +230,14 @@ void frmWyDialogEx::StartPreview(const std::string& path, bool scanning, bool lo
         clearThumbnail();
         return;
     }
+    // A file whose earlier question is still out past the limit is not
+    // asked again (no second thread is left waiting on it).
+    if (pix::answers::Keys().Silent(path, pix::kFileAnswerLimit)) {
+        basWyDialogExHook::SelectedPath = "";
+        lastMade_ = false;
+        showNoPreview();
+        return;
+    }
     auto job = std::make_shared<PreviewJob>();
     job->path = path;
     job->load = load;
@@ -242,6 +252,9 @@ void frmWyDialogEx::StartPreview(const std::string& path, bool scanning, bool lo
         showScanning();
         job->scanningShown = true;
     }
+    // The file's key, while it is free: a later preview of a file that
+    // stops answering sees it silent.
+    job->keyed = pix::answers::Keys().TryTake(path, std::shared_ptr<pix::answers::QuestionClock>(job, &job->clock));
     try {
         std::thread([job] {
             pix::answers::AnsweringQuestion answering(&job->clock);
@@ -250,10 +263,12 @@ void frmWyDialogEx::StartPreview(const std::string& path, bool scanning, bool lo
             const pix::PathLook at = pix::LookAtPath(job->path);
             job->file = at.There() && !at.IsFolder();
             if (job->file && job->load && !pix::answers::QuestionLeft()) job->made = job->loader.LoadPreview(job->path);
+            if (job->keyed) pix::answers::Keys().Give(job->path);
             job->done.store(true, std::memory_order_release);
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: nothing is previewed.
+        if (job->keyed) pix::answers::Keys().Give(job->path);
         job->done.store(true, std::memory_order_release);
     }
     job_ = job;

@@ -33,6 +33,8 @@
 #include "support/file_dialog_driver.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
+#include "support/stuck_folder.h"
+#include "support/testtools.h"
 
 using pix::test::ColourShare;
 using pix::test::FormDriver;
@@ -224,6 +226,36 @@ TEST_F(PreviewWindow, ALargeIconIsPreviewedOffTheWindowsThread) {
     EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
     EXPECT_EQ(basWyDialogExHook::SelectedPath, small.string());
     EXPECT_LT(read, length / 4) << "the preview left went on reading";
+}
+
+// A file whose file system stops answering: the panel shows no preview
+// once a request has been out for the limit, the window's thread is never
+// held, and choosing the file again asks it nothing more.
+TEST_F(PreviewWindow, AFileThatDoesNotAnswerIsNotPreviewed) {
+    const fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    fs::create_directories(dir / "remote");
+    testsupport::StuckFolder stuck((dir / "remote").string(), {{"a.ico", testtools::ReadBytes(ico.string())}});
+    if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
+    const std::string remote = stuck.PathOf("a.ico");
+    gPreviewShow = true;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    stuck.Hold();
+    testtools::WindowThreadWatch watch([&] { stuck.Release(); });
+    basWyDialogExHook::OnSelectionChange(remote);
+    Settle(f);
+    watch.Stop();
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
+    EXPECT_NE(f.picPreview.Surface().Picture(), nullptr) << "the no-preview picture";
+    EXPECT_EQ(f.lblPicSize.Caption(), "");
+    EXPECT_LT(watch.LongestHeldMs(), testtools::kHeldAtMostMs);
+    // Again: answered at once, nothing asked.
+    const size_t held = stuck.Held();
+    basWyDialogExHook::OnSelectionChange(remote);
+    EXPECT_FALSE(f.PreviewPending());
+    EXPECT_EQ(stuck.Held(), held);
+    stuck.Release();
 }
 
 TEST_F(PreviewWindow, ShowPreviewOptionTurnsPreviewsOffAndOn) {

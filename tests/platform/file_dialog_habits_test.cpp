@@ -172,7 +172,8 @@ TEST(FileDialogHabits, ANameCompletedOrTypedAsShownAnswersTheListedBytes) {
 
 // A new folder from the save and folder dialogs, by the New Folder button
 // and by the list's context menu: it is made in the folder shown and gone
-// into. A folder dialog offers to make a folder typed that is not there.
+// into, and a save dialog keeps the name to save under. A folder dialog
+// offers to make a folder typed that is not there.
 TEST(FileDialogHabits, ANewFolderIsMadeAndGoneInto) {
     QtDialogsInstalled qt;
     OwnFolder own("pixnewfolder");
@@ -190,8 +191,9 @@ TEST(FileDialogHabits, ANewFolderIsMadeAndGoneInto) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string shown;
+        QString box;
         pix::MsgBoxScript boxes({{"Name of the new folder", std::string(c.name)}});
-        (void)RunDialog(Request(true, own.path),
+        (void)RunDialog(Request(true, own.path, "keep.ico"),
                   [&](FileDialog* d) {
                       if (c.how == Button) {
                           ClickMiddle(DialogControl<QToolButton>(d, "newFolderButton"));
@@ -211,11 +213,15 @@ TEST(FileDialogHabits, ANewFolderIsMadeAndGoneInto) {
                       }
                       WaitFor([&] { return d->Folder() != own.path; }, 3000);
                       shown = d->Folder();
+                      box = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
                   },
                   0, c.folder);
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(fs::is_directory(own.path + "/" + c.name));
         EXPECT_EQ(shown, own.path + "/" + c.name);
+        if (!c.folder) {
+            EXPECT_EQ(box, "keep.ico");
+        }
     }
     // A folder typed into a folder dialog that is not there: made when the
     // user says so, and chosen.

@@ -679,8 +679,11 @@ void FileDialog::GoTo(const std::string& where, Move how) {
         if (behind.size() > kMostSteps) behind.erase(behind.begin());
         if (how == Move::Ahead || how == Move::Again) forward_.clear();
         folder_ = folder;
-        name_->clear();
-        lastTyped_.clear();
+        // A save dialog keeps the name to save under (not a path typed to go
+        // somewhere); the others empty the box.
+        const QString kept = setup_.mode == Mode::Save && !name_->text().contains('/') ? name_->text() : QString();
+        name_->setText(kept);
+        lastTyped_ = kept;
         shownByList_.clear();
         bytesByList_.clear();
         shownByCompletion_.clear();
