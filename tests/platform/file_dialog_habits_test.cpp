@@ -453,6 +453,25 @@ TEST(FileDialogHabits, AClickOnAColumnTitleSortsByIt) {
     }
 }
 
+// Another file type keeps the name a save dialog proposes (or one typed);
+// an open dialog empties its box.
+TEST(FileDialogHabits, AnotherFileTypeKeepsTheNameToSaveUnder) {
+    QtDialogsInstalled qt;
+    OwnFolder own("pixtype");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        QString box;
+        (void)RunDialog(Request(save, own.path, save ? "keep.ico" : ""), [&](FileDialog* d) {
+            if (!save) TypeKeys(d, "typed.ico");
+            auto* types = DialogControl<QComboBox>(d, "fileTypeCombo");
+            types->setFocus();
+            SendKey(d, Qt::Key_Down);
+            box = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
+        });
+        EXPECT_EQ(box, save ? "keep.ico" : "");
+    }
+}
+
 // Every dialog is named by what it does when its caller gives no title,
 // and by the caller's title when it gives one.
 TEST(FileDialogHabits, EveryDialogHasATitle) {

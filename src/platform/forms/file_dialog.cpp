@@ -721,10 +721,16 @@ void FileDialog::FolderLooked(const std::string& folder, bool changed) {
 // ------------------------------------------------------------ the list
 
 void FileDialog::TypeChanged() {
-    name_->clear();
-    lastTyped_.clear();
-    shownByList_.clear();
-    bytesByList_.clear();
+    // A save dialog keeps the name to save under; an open dialog empties
+    // its box (the name was one of the files the other type listed).
+    const QString kept = setup_.mode == Mode::Save ? name_->text() : QString();
+    const bool bound = !kept.isEmpty() && kept == shownByList_;
+    name_->setText(kept);
+    lastTyped_ = kept;
+    if (!bound) {
+        shownByList_.clear();
+        bytesByList_.clear();
+    }
     shownByCompletion_.clear();
     bytesByCompletion_.clear();
     ShowListing();
