@@ -278,6 +278,24 @@ TEST(FileDialogHabits, TheListFollowsItsFolder) {
     EXPECT_NE(sizeAfter, sizeBefore);
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.path, own.path + "/just now.ico");
+    // A row chosen, then another name typed over it while the folder is
+    // read again: Enter takes the name typed, not the row kept current.
+    const pix::FileDialogAnswer c = RunDialog(
+        Request(true, own.path),
+        [&](FileDialog* d) {
+            ClickRow(d, RowNamed(d, "one.ico"));
+            auto* edit = DialogControl<QLineEdit>(d, "fileNameEdit");
+            edit->clear();
+            TypeKeys(d, "other name.ico");
+            Touch(own.path + "/made meanwhile.ico");
+            WaitFor([&] { return RowNamed(d, "made meanwhile.ico").isValid(); },
+                    3 * FileDialog::kFollowEveryMs + 1000);
+            SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
+            WaitFor([&] { return !d->isVisible(); }, 2000);
+        },
+        1);
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.path, own.path + "/other name.ico");
     // A name that is not there is said to be missing, in the dialog.
     QString said;
     const pix::FileDialogAnswer b = RunDialog(Request(false, own.path),

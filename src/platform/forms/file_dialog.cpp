@@ -751,7 +751,10 @@ void FileDialog::CurrentRowChanged(const QModelIndex& index) {
         bytesByList_ = path;
         name_->setText(e->shown);
         lastTyped_ = e->shown;
-    } else if (rowFromBox_ && e->IsFolder() == IsFolderMode()) {
+    } else if (rowFromBox_ && e->IsFolder() == IsFolderMode() &&
+               (name_->text() == e->shown || name_->text() == e->Drawn())) {
+        // Only a box that names this entry answers its bytes (a row kept
+        // current while the box holds another name binds nothing).
         shownByList_ = name_->text();
         bytesByList_ = path;
     }
