@@ -633,7 +633,7 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
                 return;
             }
             std::string name;
-            TargetPath = Dialogs.ShowSave(this, name, "(*.ani)|*.ani", "ani", true, "", 1, "", "");
+            TargetPath = Dialogs.ShowSave(this, name, "(*.ani)|*.ani", "ani", true, "", 1, "", "Create ANI File");
             if (TargetPath.empty()) return;
             pix::DoEvents();
             anim::CreateResult r;

@@ -226,7 +226,8 @@ void frmWyAniExtract::ResetExtractView() {
 
 void frmWyAniExtract::cmdOpenANI_Click() {
     std::string name;
-    const std::string path = Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "");
+    const std::string path =
+        Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "", "", "Extract from ANI file");
     if (path.empty()) return;
     // The box shows the name as windows show names; the file opened is
     // OpenFileSpec.
@@ -492,7 +493,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         return;
     }
     std::string name = anim::ExtractFrameName(OpenFileSpec, cboFrame.ListIndex());
-    const std::string dest = Dialogs.ShowSave(this, name, "(*.cur)|*.cur|", "cur", true, "", 1);
+    const std::string dest = Dialogs.ShowSave(this, name, "(*.cur)|*.cur|", "cur", true, "", 1, "", "Extract");
     if (dest.empty()) return;
     if (pix::IsSameFile(dest, OpenFileSpec)) {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
@@ -509,7 +510,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
     if (!picFrame.Surface().Picture() || cboGroup.ListCount() == 0) return;
     const int32_t g = static_cast<int32_t>(vb::Val(cboGroup.Text())) - 1;
     std::string name = anim::ExtractGroupName(OpenFileSpec, g);
-    const std::string dest = Dialogs.ShowSave(this, name, "(*.ani)|*.ani|", "ani", true, "", 1);
+    const std::string dest = Dialogs.ShowSave(this, name, "(*.ani)|*.ani|", "ani", true, "", 1, "", "Extract Group");
     if (dest.empty()) return;
     if (pix::IsSameFile(dest, OpenFileSpec)) {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);

@@ -86,6 +86,24 @@ void clsWyDialog::FolderChosen(const std::vector<std::string>& kinds, const std:
 
 namespace {
 
+// "All files (*)" after the kinds of an open dialog, unless one of them
+// lets every file through already.
+void AddAllFiles(std::vector<std::pair<std::string, std::string>>& filters) {
+    for (const auto& [description, patterns] : filters) {
+        std::string rest = patterns;
+        for (size_t at = 0; at <= rest.size();) {
+            size_t end = rest.find(';', at);
+            if (end == std::string::npos) end = rest.size();
+            std::string p = rest.substr(at, end - at);
+            while (!p.empty() && p.front() == ' ') p.erase(0, 1);
+            while (!p.empty() && p.back() == ' ') p.pop_back();
+            if (p == "*" || p == "*.*") return;
+            at = end + 1;
+        }
+    }
+    filters.emplace_back("All files (*)", "*");
+}
+
 // Asked before a save dialog whose own file (an opened file saved again,
 // or its folder) Qt's dialog cannot show: its bytes are not UTF-8, and the
 // dialog would show and write another name. Yes saves to that file as it
@@ -111,6 +129,8 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     r.title = DlgTitle;
     r.defaultExt = DefaultExt;
     r.filters = ConvertFilter(Filter);
+    // Every open dialog offers all files after its own kinds.
+    if (!save) AddAllFiles(r.filters);
     r.filterIndex = FilterIndex;
     r.fileMustExist = FileMustExist;
     r.multiSelect = MultiSelect;
@@ -173,11 +193,11 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             // the user may not read or one on a file system that does not
             // answer (looked at within the limit): the user hears why
             // nothing opens.
+            // A file gone since it was listed (or a link to nowhere) says
+            // "File not found.", naming it, as on the command line.
             const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path);
             if (!look.IsKnown() || !look.Value().opens) {
-                if (!look.IsKnown()) pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation);
-                else if (look.Value().there || look.Value().CannotTell())
-                    pix::MsgBox(look.Value().cannotOpen, vbExclamation);
+                pix::MsgBox(look.IsKnown() ? look.Value().cannotOpen : pix::FileDidNotAnswer(path), vbExclamation);
                 FileName.clear();
                 return "";
             }

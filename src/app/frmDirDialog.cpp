@@ -62,6 +62,8 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     cmdShrink.SetToolTipText("Display only core controls");
     lblPattern.SetCaption("Display file pattern:");
     DriveListBox1.SetToolTipText("The root folder and the mounted volumes");
+    cmdNewFolder.SetCaption("&New Folder...");
+    cmdNewFolder.SetToolTipText("Make a folder in the one shown");
 
     // Layout in pixels of the designed window.
     int core = TwipsToPixelsX(kCoreWidthTwips);
@@ -73,7 +75,8 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     lblSelectedDir.Move(8, 54, fw, 30);
     lblIconsInDir.Move(8, 86, fw, 16);
     DriveListBox1.Move(8, 104, fw, 24);
-    DirListBox1.Move(8, 132, fw, h - 52 - 140);
+    DirListBox1.Move(8, 132, fw, h - 52 - 140 - 32);
+    cmdNewFolder.Move(8, h - 52 - 36, 110, 26);
     cmdOK.Move(8, h - 40, 90, 28);
     cmdCancel.Move(104, h - 40, 90, 28);
     cmdExtend.Move(core - 48, h - 40, 40, 28);
@@ -94,6 +97,7 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     cmdCancel.Click = [this] { cmdCancel_Click(); };
     cmdExtend.Click = [this] { cmdExtend_Click(); };
     cmdShrink.Click = [this] { cmdShrink_Click(); };
+    cmdNewFolder.Click = [this] { cmdNewFolder_Click(); };
 }
 
 std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder,
@@ -244,6 +248,32 @@ void frmDirDialog::cmdOK_Click() {
     }
     mResult = mDirPath;
     Unload();
+}
+
+void frmDirDialog::cmdNewFolder_Click() {
+    const std::string name =
+        pix::InputBox("Name of the new folder in " + pix::ShownPath(mDirPath) + ":", "New Folder", "New Folder");
+    if (name.empty()) return;
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+        pix::MsgBox(pix::MarkedName(name) + vbCrLf + vbCrLf + "A folder's name cannot hold \"/\" or be \".\" or \"..\".",
+                    vbExclamation, "New Folder");
+        return;
+    }
+    const std::string path = pix::JoinPath(mDirPath, name);
+    // Made off the window's thread, within the file systems' limit; then
+    // gone into.
+    const pix::Known<pix::Status> made =
+        pix::AnswerWithin<pix::Status>({path, [path] { return pix::MakeFoldersSaying(path); }});
+    if (!made.IsKnown()) {
+        pix::MsgBox(pix::FolderDidNotAnswer(mDirPath), vbExclamation, "New Folder");
+        return;
+    }
+    if (!made.Value()) {
+        pix::MsgBox("The folder cannot be made:" + std::string(vbCrLf) + vbCrLf + made.Value().reason() + ".",
+                    vbExclamation, "New Folder");
+        return;
+    }
+    (void)ListDirPath(path);
 }
 
 void frmDirDialog::cmdCancel_Click() {

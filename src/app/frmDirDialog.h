@@ -1,7 +1,8 @@
 // The program's own folder picker ("Directory dialog"): a drive list, a
 // folder list and a file list showing which files of the pattern in
-// gDialogText the folder holds. It opens on a folder given by the caller and
-// never changes the process's current folder.
+// gDialogText the folder holds, and a New Folder button under the folder
+// list. It opens on a folder given by the caller and never changes the
+// process's current folder.
 #pragma once
 
 #include <string>
@@ -28,6 +29,8 @@ public:
     pix::forms::Label lblIconsInDir{fraCore, "lblIconsInDir"};
     pix::forms::ComboBox DriveListBox1{fraCore, "DriveListBox1", 2};
     pix::forms::ListBox DirListBox1{fraCore, "DirListBox1"};
+    // Makes a folder in the one shown and goes into it.
+    pix::forms::CommandButton cmdNewFolder{fraCore, "cmdNewFolder"};
     pix::forms::CommandButton cmdOK{*this, "cmdOK"};
     pix::forms::CommandButton cmdCancel{*this, "cmdCancel"};
     pix::forms::CommandButton cmdExtend{*this, "cmdExtend"};
@@ -54,6 +57,7 @@ public:
     void cmdCancel_Click();
     void cmdExtend_Click();
     void cmdShrink_Click();
+    void cmdNewFolder_Click();
 
 protected:
     void Form_Load() override;

@@ -1,13 +1,21 @@
 #include "app/frmWyDialogEx.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyAbout.h"
 #include "app/icon_preview.h"
 #include "app/named_file.h"
 #include "bitmap/basWyGDIProc.h"
+#include "platform/answer_within.h"
+#include "platform/file_request.h"
+#include "platform/forms/wait_until.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 
@@ -19,10 +27,36 @@ int PxX(double twips) { return TwipsToPixelsX(twips); }
 int PxY(double twips) { return TwipsToPixelsY(twips); }
 }  // namespace
 
+// One preview made off the window's thread: the file looked at, then read
+// and drawn by a loader of its own. The window's thread reads what it made
+// once `done` is set, and only then.
+struct frmWyDialogEx::PreviewJob {
+    std::string path;
+    bool load = true;  // false: only looked at ("Show preview" is off)
+    preview::PreviewLoader loader;
+    pix::answers::QuestionClock clock;
+    std::optional<pix::answers::QuestionWatch> watch;
+    std::atomic<bool> done{false};
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool scanningShown = false;
+    bool keyed = false;  // holds its file's key among the layer's questions
+    // What was found: nothing there or a folder (`file` false); a file,
+    // then whether its preview was made.
+    bool file = false;
+    bool made = false;
+};
+
+namespace {
+// How long a preview may take before "Scanning......" shows.
+constexpr auto kScanningAfter = std::chrono::milliseconds(100);
+}  // namespace
+
 frmWyDialogEx::frmWyDialogEx() : Form("frmWyDialogEx") {
     ckbShowPreview.Click = [this] { ckbShowPreview_Click(); };
     ckbShowTransparency.Click = [this] { ckbShowTransparency_Click(); };
     picBgdPattern.Click = [this] { picBgdPattern_Click(); };
+    tmrPreview.SetEnabled(false);
+    tmrPreview.TimerEvent = [this] { tmrPreview_Timer(); };
 }
 
 win::COLORREF frmWyDialogEx::ChessColorOf(int32_t index) {
@@ -127,6 +161,7 @@ void frmWyDialogEx::Form_Load() {
 }
 
 void frmWyDialogEx::Form_Unload(bool&) {
+    LeavePreview();
     if (PreviewGdipStarted) {
         basWyGDIProc::StopGdiPlus(PreviewGdipToken);
         PreviewGdipStarted = false;
@@ -182,56 +217,157 @@ pix::Known<bool> frmWyDialogEx::FileOpensForInput(const std::string& path) {
     return look.IsKnown() ? pix::Known<bool>(look.Value().opens) : pix::Known<bool>::NotKnown();
 }
 
-bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
-    Preview.PreviewIsMultiItem = Preview.PreviewIsPngItem = Preview.PreviewIsAnimatedGif =
-        Preview.PreviewIsMultiPageTiff = false;
-    // Pending window messages run first (the dialog repaints). A selection
-    // change among them previews its own file; this older request is then
-    // given up so that it cannot draw over the newer preview.
-    const int32_t serial = ++loadSerial_;
-    pix::DoEvents();
-    if (serial != loadSerial_) return true;
+void frmWyDialogEx::StartPreview(const std::string& path, bool scanning) {
+    StartPreview(path, scanning, ckbShowPreview.Value() > 0);
+}
+
+void frmWyDialogEx::StartPreview(const std::string& path, bool scanning, bool load) {
+    // The preview under way is left: its reading stops at its next look.
+    LeavePreview();
+    if (path.empty()) {
+        basWyDialogExHook::SelectedPath = "";
+        lastMade_ = false;
+        clearThumbnail();
+        return;
+    }
+    // A file whose earlier question is still out past the limit is not
+    // asked again (no second thread is left waiting on it).
+    if (pix::answers::Keys().Silent(path, pix::kFileAnswerLimit)) {
+        basWyDialogExHook::SelectedPath = "";
+        lastMade_ = false;
+        showNoPreview();
+        return;
+    }
+    auto job = std::make_shared<PreviewJob>();
+    job->path = path;
+    job->load = load;
     pix::PictureBox& dst = picPreview.Surface();
-    loader_.thumbW = dst.ScaleWidth();
-    loader_.thumbH = dst.ScaleHeight();
-    loader_.showTransparency = ckbShowTransparency.Value() > 0;
-    loader_.chessColor = PreviewChessColor;
-    loader_.dateOrder = PreviewDateOrder;
-    if (!loader_.LoadPreview(inFileSpec)) return false;
-    Preview = loader_;
-    clsWyDIB& thumb = loader_.Thumbnail();
+    job->loader.thumbW = dst.ScaleWidth();
+    job->loader.thumbH = dst.ScaleHeight();
+    job->loader.showTransparency = ckbShowTransparency.Value() > 0;
+    job->loader.chessColor = PreviewChessColor;
+    job->loader.dateOrder = PreviewDateOrder;
+    job->watch.emplace(job->clock);
+    if (scanning && job->load) {
+        showScanning();
+        job->scanningShown = true;
+    }
+    // The file's key, while it is free: a later preview of a file that
+    // stops answering sees it silent.
+    job->keyed = pix::answers::Keys().TryTake(path, std::shared_ptr<pix::answers::QuestionClock>(job, &job->clock));
+    try {
+        std::thread([job] {
+            pix::answers::AnsweringQuestion answering(&job->clock);
+            // Previewed when it is there and no folder (the file layer's
+            // looks and reads, each timed for this question).
+            const pix::PathLook at = pix::LookAtPath(job->path);
+            job->file = at.There() && !at.IsFolder();
+            if (job->file && job->load && !pix::answers::QuestionLeft()) job->made = job->loader.LoadPreview(job->path);
+            if (job->keyed) pix::answers::Keys().Give(job->path);
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: nothing is previewed.
+        if (job->keyed) pix::answers::Keys().Give(job->path);
+        job->done.store(true, std::memory_order_release);
+    }
+    job_ = job;
+    tmrPreview.SetEnabled(true);
+}
+
+void frmWyDialogEx::LeavePreview() {
+    if (!job_) return;
+    job_->clock.left.store(true, std::memory_order_relaxed);
+    job_.reset();
+    tmrPreview.SetEnabled(false);
+}
+
+void frmWyDialogEx::tmrPreview_Timer() {
+    if (!job_) {
+        tmrPreview.SetEnabled(false);
+        return;
+    }
+    PreviewJob& job = *job_;
+    if (job.done.load(std::memory_order_acquire)) {
+        const std::shared_ptr<PreviewJob> keep = job_;
+        job_.reset();
+        tmrPreview.SetEnabled(false);
+        PreviewMade(*keep);
+        return;
+    }
+    // A file whose file system has not answered one request within the
+    // limit is not previewed; its question is left.
+    if (job.watch->Silent(pix::kFileAnswerLimit, pix::answers::QuestionClock::Now())) {
+        job.clock.silent.store(true, std::memory_order_relaxed);
+        LeavePreview();
+        basWyDialogExHook::SelectedPath = "";
+        lastMade_ = false;
+        showNoPreview();
+        return;
+    }
+    if (!job.scanningShown && job.load && std::chrono::steady_clock::now() - job.started >= kScanningAfter) {
+        showScanning();
+        job.scanningShown = true;
+    }
+}
+
+void frmWyDialogEx::PreviewMade(PreviewJob& job) {
+    lastMade_ = job.made;
+    if (!job.file) {
+        basWyDialogExHook::SelectedPath = "";
+        clearThumbnail();
+        return;
+    }
+    basWyDialogExHook::SelectedPath = job.path;
+    if (!job.load) {
+        if (job.scanningShown) clearThumbnail();
+        return;
+    }
+    if (!job.made) {
+        basWyDialogExHook::SelectedPath = "";
+        showNoPreview();
+        return;
+    }
+    preview::PreviewLoader& loader = job.loader;
+    Preview = loader;
+    pix::PictureBox& dst = picPreview.Surface();
+    clsWyDIB& thumb = loader.Thumbnail();
     dst.ClearPicture();
     thumb.PaintFromDIBToPic(thumb, dst, 0, 0, thumb.DIBWidth(), thumb.DIBHeight(), 0, 0, win::SRCCOPY);
     dst.PersistDrawing();
     picPreview.Refresh();
-    const preview::PreviewLines& l = loader_.Lines();
+    const preview::PreviewLines& l = loader.Lines();
     lblFileSize.SetCaption(l.fileSize);
     lblFileDate.SetCaption(l.fileDate);
     lblPicSize.SetCaption(l.picSize);
     lblPicColorDepth.SetCaption(l.colorDepth);
     lblRemarks.SetCaption(l.remarks);
-    return true;
+}
+
+bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
+    StartPreview(inFileSpec, false, true);
+    const std::shared_ptr<PreviewJob> job = job_;
+    pix::forms::WaitUntil([&] { return job_ != job; }, 60000);
+    return job_ != job && lastMade_ && basWyDialogExHook::SelectedPath == inFileSpec;
 }
 
 void frmWyDialogEx::RedoPreview() {
     const std::string& path = basWyDialogExHook::SelectedPath;
-    // The file is read only once a look within the limit found it there: a
-    // file that does not answer is not previewed.
-    const pix::Known<bool> opens = path.empty() ? pix::Known<bool>(false) : FileOpensForInput(path);
-    if (!opens.IsKnown()) {
-        showNoPreview();
-    } else if (opens.Value()) {
-        showScanning();
-        if (!LoadPreview(path)) showNoPreview();
-    } else {
+    if (path.empty()) {
         clearThumbnail();
+        return;
     }
+    StartPreview(path, true);
 }
 
 void frmWyDialogEx::ckbShowPreview_Click() {
     if (PreviewLoading) return;
     if (ckbShowPreview.Value() > 0) {
         RedoPreview();
+    } else if (job_) {
+        // The file chosen is still looked at, not read.
+        StartPreview(job_->path, false, false);
+        clearThumbnail();
     } else {
         clearThumbnail();
     }
@@ -283,31 +419,15 @@ pix::Known<std::string> GetDialogFilePath(const std::string& path) {
 
 void OnSelectionChange(const std::string& selected) {
     if (!PreviewForm) return;
-    // Looked at within the limit: an entry that does not answer is not
-    // previewed (and not read).
-    const pix::Known<std::string> chosen = GetDialogFilePath(selected);
-    if (!chosen.IsKnown()) {
-        SelectedPath = "";
-        PreviewForm->showNoPreview();
-        return;
-    }
-    const std::string& path = chosen.Value();
-    if (path.empty()) {
-        SelectedPath = "";
-        PreviewForm->clearThumbnail();
-        return;
-    }
-    SelectedPath = path;
-    if (PreviewForm->ckbShowPreview.Value() > 0) {
-        if (!PreviewForm->LoadPreview(path)) {
-            SelectedPath = "";
-            PreviewForm->showNoPreview();
-        }
-    }
+    // Nothing selected: the panel empties; else the file is looked at,
+    // read and drawn off the window's thread (one that does not answer
+    // within the limit is not previewed).
+    PreviewForm->StartPreview(selected, false);
 }
 
 void OnFolderOrTypeChange() {
-    if (PreviewForm) PreviewForm->clearThumbnail();
+    if (!PreviewForm) return;
+    PreviewForm->StartPreview("", false);
 }
 
 void OnDialogDestroy() {

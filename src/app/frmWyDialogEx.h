@@ -3,12 +3,19 @@
 // the thumbnail area and five information lines. The thumbnail and lines
 // come from the file preview loader (preview_loader.h).
 //
+// A preview is read and drawn off the window's thread: the panel shows
+// the last one until the new one is made ("Scanning......" once it takes
+// a moment), a selection that moves on leaves the one under way (its
+// reading stops), and a file that does not answer within the file
+// systems' limit is not previewed.
+//
 // basWyDialogExHook is what the open dialog calls: it loads the panel,
 // previews each selected file and clears the panel on folder and type
 // changes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/preview_loader.h"
@@ -32,14 +39,25 @@ public:
     pix::forms::Label lblRemarks{fraPreview, "lblRemarks"};
     pix::forms::PictureBoxControl picNoPreview{*this, "picNoPreview"};
     pix::forms::PictureBoxControl picScanning{*this, "picScanning"};
+    // Looks after the preview under way.
+    pix::forms::Timer tmrPreview{*this, "tmrPreview", 25};
 
     // Public operations of the panel.
     void clearThumbnail();
     void showNoPreview();
     void showScanning();
     void ClearInfoLabels();
-    // Makes the thumbnail and lines of a file; false when it cannot be previewed.
+    // Makes the thumbnail and lines of a file and waits for them (the
+    // window's events run meanwhile); false when it cannot be previewed.
     bool LoadPreview(const std::string& inFileSpec);
+    // Previews a file chosen in the dialog: looked at, then read and drawn,
+    // off the window's thread; the panel shows it when it is made.
+    // `scanning`: "Scanning......" at once.
+    void StartPreview(const std::string& path, bool scanning);
+    // The same, read (`load`) or only looked at, whatever the option says.
+    void StartPreview(const std::string& path, bool scanning, bool load);
+    // Whether a preview is under way.
+    bool PreviewPending() const { return job_ != nullptr; }
     static std::string GetShortDateOrder();
     static int32_t GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& baseCell, bool fit);
     // Whether the file can be opened for reading, looked at within the
@@ -68,11 +86,16 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    struct PreviewJob;
     void BlitCentred(pix::forms::PictureBoxControl& src);
     void DrawSwatch();
     void RedoPreview();
-    preview::PreviewLoader loader_;
-    int32_t loadSerial_ = 0;  // counts LoadPreview calls, so a newer one supersedes
+    void tmrPreview_Timer();
+    // The preview under way ends: shown, or dropped.
+    void PreviewMade(PreviewJob& job);
+    void LeavePreview();
+    std::shared_ptr<PreviewJob> job_;
+    bool lastMade_ = false;  // what the last preview ended with
 };
 
 namespace basWyDialogExHook {

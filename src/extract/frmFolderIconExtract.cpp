@@ -215,7 +215,7 @@ void frmFolderIconExtract::SaveFolderIcon(bool small) {
     // Named after the folder whose icon it is.
     std::string name = pix::NameOf(BrowseFolder);
     if (!name.empty()) name += ".ico";
-    const std::string p = dialog.ShowSave(this, name, "(*.ico)|*.ico|", "ico", true, "", 1, "", "");
+    const std::string p = dialog.ShowSave(this, name, "(*.ico)|*.ico|", "ico", true, "", 1, "", "Save Folder Icon");
     if (p.empty()) return;
     const ex::ArgbIcon& icon = small ? SmallIcon : LargeIcon;
     const ex::IconParts parts = ex::SplitArgb(icon);

@@ -49,7 +49,7 @@ void frmWyExtract::cmdSave_Click() {
         if (!ownDialog_) ownDialog_ = std::make_unique<clsWyDialog>();
         dialog = ownDialog_.get();
     }
-    const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
+    const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true, "", 1, "", "Save Selected Icon");
     if (chosen.empty()) return;
     if (auto written = ex::WriteSingleIcon(chosen, Scan.FileBytes, Scan.FoundIcons, k); written) {
         pix::MsgBox("File saved successfully", vbOKOnly, pix::kAppTitle);

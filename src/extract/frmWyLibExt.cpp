@@ -424,7 +424,7 @@ std::string frmWyLibExt::AskLibrary(int32_t filterIndex) {
     clsWyDialog local;
     clsWyDialog& dialog = gCommonDialog ? *gCommonDialog : local;
     std::string name = DefaultLibraryPath;
-    return dialog.ShowOpen(this, name, kLibraryFilter, false, true, false, true, filterIndex);
+    return dialog.ShowOpen(this, name, kLibraryFilter, false, true, false, true, filterIndex, "", "", "", "Open Library");
 }
 
 void frmWyLibExt::OpenLibraryForGroups() {

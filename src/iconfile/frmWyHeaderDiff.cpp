@@ -470,7 +470,7 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     std::string fileName = basWyMain::ParsePath(gFileSpec, 5);
     if (!fileName.empty()) fileName = pix::FitName(fileName, "_X.ico");
     const std::string path =
-        SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
+        SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "Salvage");
     if (path.empty()) return;
     // Over an existing file the write asks the program's one replace
     // question (No its default); a new file is confirmed here.

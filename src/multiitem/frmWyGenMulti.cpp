@@ -178,7 +178,8 @@ void frmWyGenMulti::cmdOpen_Click() {
     if (Busy) return;
     std::string name;
     const std::string path = frmWyIconMulti_parts::CommonDialog().ShowOpen(
-        this, name, "(ico/png)|*.ico;*.png|(ico)|*.ico|(png)|*.png", false, true, false, true, 1, "", "", "", "");
+        this, name, "(ico/png)|*.ico;*.png|(ico)|*.ico|(png)|*.png", false, true, false, true, 1, "", "", "",
+        "Auto Generate Multi Items");
     if (!path.empty()) OpenSourceImage(path);
 }
 
@@ -291,7 +292,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
         std::string name = pix::dialogs::BaseNameOf(SourcePath);
         if (!name.empty() && pix::dialogs::KindOfPath(SourcePath) == "ico") name += "_Multi";
         if (!name.empty()) name += ".ico";
-        target = SaveDialog.ShowSave(this, name, "(ico)|*.ico", "ico", true, "", 1, "", "");
+        target = SaveDialog.ShowSave(this, name, "(ico)|*.ico", "ico", true, "", 1, "", "Auto Generate Multi Items");
         if (target.empty()) return;
         std::vector<std::string> inUse;
         for (int i = 0; i < lisUnallowedFileSpec.ListCount(); ++i) inUse.push_back(lisUnallowedFileSpec.List(i));

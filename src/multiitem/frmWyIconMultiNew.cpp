@@ -182,7 +182,8 @@ void frmWyIconMultiNew::cmdSave_Click() {
         return;
     }
     std::string name;
-    const std::string path = CommonDialog().ShowSave(this, name, "(*.ico)|*.ico", "ico", true, "", 1, "", "");
+    const std::string path =
+        CommonDialog().ShowSave(this, name, "(*.ico)|*.ico", "ico", true, "", 1, "", "Create New Multi-Icon File");
     if (path.empty()) return;
     // A name whose look cannot tell whether a file is there is not written.
     const pix::PathLook look = pix::LookAtPath(path);

@@ -27,7 +27,7 @@ void frmWyIconMulti::cmdAddItem_Click() {
     std::string name;
     const std::string path =
         CommonDialog().ShowOpen(this, name, FileKind == 0 ? "(*.ico)|*.ico|(*.png)|*.png" : "(*.cur)|*.cur", false,
-                                true, false, false, 1, "", "", "", "", 0);
+                                true, false, false, 1, "", "", "", "Add Item", 0);
     if (path.size() < 5) return;
     const mi::IncomingItem incoming =
         mi::PrepareIncomingItem(path, FileKind, Full, ItemFile.Entries, WorkDIB);

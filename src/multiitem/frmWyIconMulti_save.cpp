@@ -131,7 +131,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
     std::string filter = FileKind == 0 ? "Icon files (*.ico)|*.ico|" : "Cursor files (*.cur)|*.cur|";
     std::string ext = FileKind == 0 ? "ico" : "cur";
     if (asPng) filter = "PNG files (*.png)|*.png|", ext = "png";
-    const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "");
+    const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "Save Item");
     if (path.empty()) return;
     if (pix::IsSameFile(path, OriginalFileSpec)) {
         Box("Cannot extract to the original source file spec.");
@@ -162,7 +162,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
     if (!gGdipAvailable) return Box("The Qt image plug-ins are missing, cannot proceed to add items.");
     std::string name = mi::ConvertedFileName(basWyMain::ParsePath(gFileSpec, 5), W, H, a.entryBpp);
     const std::string path =
-        CommonDialog().ShowSave(this, name, "PNG files (*.png)|*.png|", "png", true, "", 1, "", "");
+        CommonDialog().ShowSave(this, name, "PNG files (*.png)|*.png|", "png", true, "", 1, "", "Save As PNG");
     if (path.empty()) return;
     if (pix::IsSameFile(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
 

@@ -236,7 +236,7 @@ void frmWyFileConvert::mnuFileOpen_Click() {
         pix::LoadAhead ahead;
         std::string name;
         const std::string path =
-            Dialogs().ShowOpen(this, name, kOpenFilter, false, true, false, false, 1, "", "", "", "", 0);
+            Dialogs().ShowOpen(this, name, kOpenFilter, false, true, false, false, 1, "", "", "", "File Format Converter", 0);
         if (path.empty() || ahead.Cancelled()) return;
         ahead.Choose();
         LoadIncomingImage(path);

@@ -21,7 +21,7 @@ using pix::tools::ConvertFormat;
 std::string frmWyFileConvert::AskSavePath(ConvertFormat format) {
     const pix::tools::ConvertFilter f = pix::tools::ConvertFilterOf(format);
     std::string name = pix::tools::ConvertDefaultName(CurrentFileSpec, format);
-    return Dialogs().ShowSave(this, name, f.filter, f.defaultExt, true, "", 1, "", "");
+    return Dialogs().ShowSave(this, name, f.filter, f.defaultExt, true, "", 1, "", "File Format Converter");
 }
 
 pix::tools::ConvertOptions frmWyFileConvert::Options() const {

@@ -337,7 +337,7 @@ void frmWyImportCrop::OpenPicture() {
     // From the choice of the file to the end of its load, Escape in any
     // window cancels the load, before it has started too.
     pix::LoadAhead ahead;
-    const std::string path = dialog->ShowOpen(this, name, filter, false, true, false, true, 1);
+    const std::string path = dialog->ShowOpen(this, name, filter, false, true, false, true, 1, "", "", "", "Import Into Icon");
     if (path.empty() || ahead.Cancelled()) return;
     ahead.Choose();
 

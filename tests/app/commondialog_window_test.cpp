@@ -83,6 +83,36 @@ TEST(CommonDialogs, OpenReturnsTheScriptedPathWithoutNuls) {
     EXPECT_TRUE(script.done());
 }
 
+// Every open dialog offers all files after its own kinds, unless one of
+// them lets every file through already; a save dialog does not.
+TEST(CommonDialogs, OpenDialogsOfferAllFiles) {
+    Printers none({});
+    TempDir dir;
+    clsWyDialog dlg;
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const struct Case {
+        bool save;
+        const char* filter;
+        Pairs want;
+    } cases[] = {
+        {false, "Icon files (*.ico)|*.ico|", {{"Icon files (*.ico)", "*.ico"}, {"All files (*)", "*"}}},
+        {false, "(ico,cur)|*.ico;*.cur|(ico)|*.ico|",
+         {{"(ico,cur)", "*.ico;*.cur"}, {"(ico)", "*.ico"}, {"All files (*)", "*"}}},
+        {false, "(*.exe)|*.exe|(*.*)|*.*|", {{"(*.exe)", "*.exe"}, {"(*.*)", "*.*"}}},
+        {false, "All files (*)|*|", {{"All files (*)", "*"}}},
+        {true, "Icon files (*.ico)|*.ico|", {{"Icon files (*.ico)", "*.ico"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        DialogScript script({DialogAnswer::Cancel(DialogAnswer::File)});
+        std::string name;
+        if (c.save) (void)dlg.ShowSave(nullptr, name, c.filter, "ico", true, "", 1, dir.path);
+        else (void)dlg.ShowOpen(nullptr, name, c.filter, false, true, false, true, 1, dir.path);
+        ASSERT_EQ(script.fileRequests.size(), 1u);
+        EXPECT_EQ(script.fileRequests[0].filters, c.want);
+    }
+}
+
 // Paths as long as the system takes (4,096 bytes), far beyond the 260 of
 // another system: they go into the dialog and come back whole.
 TEST(CommonDialogs, LongPathsGoInAndComeBackWhole) {

@@ -154,6 +154,27 @@ TEST_F(DirDialogWindow, FolderListMovesDownAndUp) {
     EXPECT_EQ(got, root + "/icons");
 }
 
+// New Folder makes a folder in the one shown and goes into it; OK then
+// chooses it. A name that cannot be a folder's is refused with the reason.
+TEST_F(DirDialogWindow, NewFolderIsMadeAndGoneInto) {
+    gDialogText = "";
+    std::string got = Run(root, [&](frmDirDialog& f, FormDriver& d) {
+        {
+            pix::MsgBoxScript boxes({{"Name of the new folder", "a/b"}, {"cannot hold \"/\"", vbOK}});
+            d.Click("cmdNewFolder");
+            EXPECT_TRUE(boxes.done());
+            EXPECT_EQ(f.DirPath(), root);
+        }
+        pix::MsgBoxScript boxes({{"Name of the new folder in " + root, "Made Here"}});
+        d.Click("cmdNewFolder");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(f.DirPath(), root + "/Made Here");
+        d.Click("cmdOK");
+    });
+    EXPECT_EQ(got, root + "/Made Here");
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Made Here"));
+}
+
 TEST_F(DirDialogWindow, CancelAndCloseBoxGiveNothing) {
     gDialogText = "";
     EXPECT_EQ(Run(root, [](frmDirDialog&, FormDriver& d) { d.Click("cmdCancel"); }), "");

@@ -25,8 +25,16 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmWyDialogEx.h"
+#include "iconfile/ico_format.h"
+#include "platform/bytes.h"
+#include "platform/fileio.h"
+#include "support/bitmap_item.h"
+#include "support/bytes_read.h"
+#include "support/file_dialog_driver.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
+#include "support/stuck_folder.h"
+#include "support/testtools.h"
 
 using pix::test::ColourShare;
 using pix::test::FormDriver;
@@ -56,6 +64,10 @@ protected:
         if (icotest::Shell("convert -size " + size + " xc:red PNG32:" + icotest::Q(png)) != 0) return {};
         if (icotest::Shell("icotool -c -b 24 -o " + icotest::Q(ico) + " " + icotest::Q(png)) != 0) return {};
         return ico;
+    }
+    // Lets the preview under way end (it is read off the window's thread).
+    static void Settle(frmWyDialogEx& f) {
+        EXPECT_TRUE(FormDriver::WaitUntil([&] { return !f.PreviewPending(); }, 10000)) << "the preview did not end";
     }
     // Share of red in the thumbnail area as grabbed from the window.
     static double RedShare(FormDriver& d) {
@@ -121,6 +133,7 @@ TEST_F(PreviewWindow, SelectionPreviewsAnIconAndFoldersClear) {
     frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
     FormDriver d(f, false);
     basWyDialogExHook::OnSelectionChange(ico.string());
+    Settle(f);
     EXPECT_EQ(basWyDialogExHook::SelectedPath, ico.string());
     EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
     EXPECT_NE(f.lblFileSize.Caption().find("Bytes"), std::string::npos);
@@ -130,6 +143,7 @@ TEST_F(PreviewWindow, SelectionPreviewsAnIconAndFoldersClear) {
 
     // A folder empties the panel and the kept path.
     basWyDialogExHook::OnSelectionChange(dir.string());
+    Settle(f);
     EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
     EXPECT_EQ(f.lblPicSize.Caption(), "");
     EXPECT_EQ(f.picPreview.Surface().Picture(), nullptr);
@@ -139,6 +153,7 @@ TEST_F(PreviewWindow, SelectionPreviewsAnIconAndFoldersClear) {
     fs::path junk = dir / "junk.ico";
     std::ofstream(junk) << "not an icon at all";
     basWyDialogExHook::OnSelectionChange(junk.string());
+    Settle(f);
     EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
     EXPECT_NE(f.picPreview.Surface().Picture(), nullptr);
     EXPECT_EQ(f.lblFileSize.Caption(), "");
@@ -154,8 +169,93 @@ TEST_F(PreviewWindow, SelectionArrivingDuringAPreviewWins) {
     QTimer::singleShot(0, [&] { basWyDialogExHook::OnSelectionChange(second.string()); });
     basWyDialogExHook::OnSelectionChange(first.string());
     FormDriver::ProcessEvents();
+    Settle(f);
     EXPECT_EQ(f.lblPicSize.Caption(), "48 x 48  Pixels");
     EXPECT_EQ(basWyDialogExHook::SelectedPath, second.string());
+}
+
+// An icon of 256 items of 128 x 128 (17 MB): its preview is read and
+// drawn off the window's thread, which is never held while it is made; a
+// selection that moves on leaves it, and its reading stops there.
+TEST_F(PreviewWindow, ALargeIconIsPreviewedOffTheWindowsThread) {
+    const fs::path small = RedIcon();
+    if (small.empty()) GTEST_SKIP() << "icotool or convert missing";
+    const fs::path big = dir / "many-128.ico";
+    {
+        constexpr int kItems = 256, kSide = 128;
+        const pix::Bytes item = testtools::BitmapItem(kSide, 7);
+        pix::Bytes file;
+        pix::ByteWriter w(file);
+        ico::PutIconDir(w, ICONDIR{0, 1, kItems});
+        int64_t at = 6 + 16 * kItems;
+        for (int i = 0; i < kItems; ++i) {
+            ICONDIRENTRY e;
+            e.bWidth = e.bHeight = static_cast<uint8_t>(kSide);
+            e.wPlanes = 1;
+            e.wBitCount = 32;
+            e.dwBytesInRes = static_cast<int32_t>(item.size());
+            e.dwImageOffset = static_cast<int32_t>(at);
+            at += static_cast<int64_t>(item.size());
+            ico::PutDirEntry(w, e);
+        }
+        for (int i = 0; i < kItems; ++i) w.bytes(item.data(), item.size());
+        ASSERT_TRUE(pix::WriteFileAtomic(big.string(), file).ok());
+    }
+    const uint64_t length = fs::file_size(big);
+    ASSERT_GT(length, 16u << 20);
+    gPreviewShow = true;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+
+    testtools::WindowThreadWatch watch;
+    basWyDialogExHook::OnSelectionChange(big.string());
+    Settle(f);
+    watch.Stop();
+    EXPECT_EQ(f.lblPicSize.Caption(), "128 x 128  Pixels");
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, big.string());
+    EXPECT_LT(watch.LongestHeldMs(), testtools::kHeldAtMostMs);
+    EXPECT_LT(watch.LongestWorkMs(), testtools::kWorkAtMostMs);
+
+    // The selection moves on at once: the large icon's preview is left.
+    const uint64_t before = testtools::BytesReadSoFar();
+    basWyDialogExHook::OnSelectionChange(big.string());
+    basWyDialogExHook::OnSelectionChange(small.string());
+    Settle(f);
+    FormDriver::Wait(300);  // what the left preview still does, it does by now
+    const uint64_t read = testtools::BytesReadSoFar() - before;
+    EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, small.string());
+    EXPECT_LT(read, length / 4) << "the preview left went on reading";
+}
+
+// A file whose file system stops answering: the panel shows no preview
+// once a request has been out for the limit, the window's thread is never
+// held, and choosing the file again asks it nothing more.
+TEST_F(PreviewWindow, AFileThatDoesNotAnswerIsNotPreviewed) {
+    const fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    fs::create_directories(dir / "remote");
+    testsupport::StuckFolder stuck((dir / "remote").string(), {{"a.ico", testtools::ReadBytes(ico.string())}});
+    if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
+    const std::string remote = stuck.PathOf("a.ico");
+    gPreviewShow = true;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    stuck.Hold();
+    testtools::WindowThreadWatch watch([&] { stuck.Release(); });
+    basWyDialogExHook::OnSelectionChange(remote);
+    Settle(f);
+    watch.Stop();
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
+    EXPECT_NE(f.picPreview.Surface().Picture(), nullptr) << "the no-preview picture";
+    EXPECT_EQ(f.lblPicSize.Caption(), "");
+    EXPECT_LT(watch.LongestHeldMs(), testtools::kHeldAtMostMs);
+    // Again: answered at once, nothing asked.
+    const size_t held = stuck.Held();
+    basWyDialogExHook::OnSelectionChange(remote);
+    EXPECT_FALSE(f.PreviewPending());
+    EXPECT_EQ(stuck.Held(), held);
+    stuck.Release();
 }
 
 TEST_F(PreviewWindow, ShowPreviewOptionTurnsPreviewsOffAndOn) {
@@ -165,14 +265,17 @@ TEST_F(PreviewWindow, ShowPreviewOptionTurnsPreviewsOffAndOn) {
     frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
     FormDriver d(f, false);
     basWyDialogExHook::OnSelectionChange(ico.string());
+    Settle(f);
     ASSERT_GT(RedShare(d), 0.01);
     d.Click("ckbShowPreview");  // untick
     EXPECT_FALSE(gPreviewShow);
     EXPECT_LT(RedShare(d), 0.001);
     EXPECT_EQ(f.lblPicSize.Caption(), "");
     basWyDialogExHook::OnSelectionChange(ico.string());  // shows nothing while off
+    Settle(f);
     EXPECT_LT(RedShare(d), 0.001);
     d.Click("ckbShowPreview");  // tick again: the selected file is previewed
+    Settle(f);
     EXPECT_TRUE(gPreviewShow);
     EXPECT_GT(RedShare(d), 0.01);
     EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
@@ -247,7 +350,7 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
             QAbstractItemModel* m = view->model();
             for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
                 QModelIndex at = m->index(r, 0, view->rootIndex());
-                if (at.data().toString().toStdString() == ico.filename().string()) view->setCurrentIndex(at);
+                if (testtools::WholeName(at).toStdString() == ico.filename().string()) view->setCurrentIndex(at);
             }
         }
         for (int i = 0; i < 300; ++i) {
@@ -355,7 +458,7 @@ TEST_F(PreviewWindow, OpenDialogFiltersNamesAndFileNameBox) {
         edit->setText("typed.ico");
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
             const QModelIndex at = view->model()->index(r, 0, view->rootIndex());
-            if (at.data().toString() == "Icons of the whole of last year") emit view->activated(at);
+            if (testtools::WholeName(at) == "Icons of the whole of last year") emit view->activated(at);
         }
         settle();
         enteredDir = dlg->Folder();

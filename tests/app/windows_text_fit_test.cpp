@@ -122,6 +122,8 @@ TEST(WindowsTextFit, PreviewPanelEmptyAndWithAnIcon) {
         ASSERT_EQ(icotest::Shell("convert -size 48x48 xc:red PNG32:" + icotest::Q(png)), 0);
         ASSERT_EQ(icotest::Shell("icotool -c -o " + icotest::Q(ico) + " " + icotest::Q(png)), 0);
         basWyDialogExHook::OnSelectionChange(ico.string());
+        // The preview is made off the window's thread.
+        EXPECT_TRUE(FormDriver::WaitUntil([&] { return !f.PreviewPending(); }, 10000));
         EXPECT_NE(f.lblPicSize.Caption(), "");
         EXPECT_TRUE(ClippedTexts(f.widget()).empty()) << JoinLines(ClippedTexts(f.widget()));
     }

@@ -17,7 +17,9 @@ using gditest::Surface;
 
 namespace {
 
-constexpr uint32_t kWhite = 0x00FFFFFF, kRed = 0x00FF0000;
+// White is win::kWhite; the red of these tests is its own (a unity batch
+// may hold another test file's).
+constexpr uint32_t kRegionRed = 0x00FF0000;
 
 long Area(HRGN r) {
     long a = 0;
@@ -158,10 +160,10 @@ TEST(GdiRegions, PaintingRegions) {
     HRGN r = CreateRectRgn(1, 1, 5, 4);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     FrameRgn(s.dc, r, red, 1, 1);
-    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####."}));
+    EXPECT_EQ(s.mask(kRegionRed), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####."}));
     s.fill(kWhite);
     FillRgn(s.dc, r, red);
-    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{"......", ".####.", ".####.", ".####."}));
+    EXPECT_EQ(s.mask(kRegionRed), (std::vector<std::string>{"......", ".####.", ".####.", ".####."}));
     InvertRgn(s.dc, r);
     EXPECT_EQ(s.px(1, 1), 0xFF00FFFFu);
     // PaintRgn uses the DC's brush through the draw mode.
@@ -192,7 +194,7 @@ TEST(GdiRegions, ClipRegionAppliesToAllDrawing) {
         EXPECT_EQ(m[3], "####") << name;
         EXPECT_EQ(m[1][0], '#') << name;
         EXPECT_EQ(m[1][3], '#') << name;
-        EXPECT_EQ(s.px(1, 1), kRed) << name;
+        EXPECT_EQ(s.px(1, 1), kRegionRed) << name;
         SelectObject(s.dc, ob);
         SelectObject(s.dc, op);
         DeleteObject(red);
@@ -215,7 +217,7 @@ TEST(GdiRegions, ClipRegionAppliesToAllDrawing) {
     });
     check("StretchBlt", [](Surface& s) {
         Surface src(1, 1, 32);
-        src.fill(kRed);
+        src.fill(kRegionRed);
         StretchBlt(s.dc, 0, 0, 4, 4, src.dc, 0, 0, 1, 1, SRCCOPY);
     });
     check("FloodFill", [](Surface& s) { ExtFloodFill(s.dc, 1, 1, RGB(255, 255, 255), FLOODFILLSURFACE); });
@@ -244,7 +246,7 @@ TEST(GdiPaths, FillStrokeAndRegion) {
     ASSERT_TRUE(EndPath(s.dc));
     ASSERT_TRUE(FillPath(s.dc));
     // The figure is closed for filling; pixel centres inside (1..5) -> 1..4.
-    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{".......", ".####..", ".####..", ".####..", ".####..",
+    EXPECT_EQ(s.mask(kRegionRed), (std::vector<std::string>{".......", ".####..", ".####..", ".####..", ".####..",
                                                       ".......", "......."}));
     EXPECT_FALSE(FillPath(s.dc)) << "the path is used up";
 
@@ -306,7 +308,7 @@ TEST(GdiText, TextOutDrawsInsideItsCell) {
                 if (v == kWhite) continue;
                 bool in = x >= 10 && x < 10 + sz.cx && y >= 5 && y < 5 + sz.cy;
                 if (!in) ++outside;
-                if (v == kRed)
+                if (v == kRegionRed)
                     ++red;
                 else
                     ++other;
@@ -340,7 +342,7 @@ TEST(GdiText, OpaqueModeFillsTheCellAndAlignment) {
             bool in = x >= 100 - sz.cx && x < 100 && y >= 30 - sz.cy && y < 30;
             uint32_t v = s.px(x, y);
             if (in)
-                EXPECT_TRUE(v == 0x000000FF || v == kRed) << x << "," << y;
+                EXPECT_TRUE(v == 0x000000FF || v == kRegionRed) << x << "," << y;
             else
                 EXPECT_EQ(v, kWhite) << x << "," << y;
         }
@@ -368,7 +370,7 @@ TEST(GdiText, TextOutlineInAPath) {
     FillPath(s.dc);
     int red_ = 0;
     for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) red_ += s.px(x, y) == kRed;
+        for (int x = 0; x < s.w; ++x) red_ += s.px(x, y) == kRegionRed;
     EXPECT_GT(red_, 30);
     SelectObject(s.dc, of);
     SelectObject(s.dc, ob);
@@ -397,7 +399,7 @@ TEST(GdiText, EscapementTurnsTheTextAboutItsCorner) {
     int red = 0, stray = 0;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
-            if (s.px(x, y) != kRed) continue;
+            if (s.px(x, y) != kRegionRed) continue;
             ++red;
             if (x < 9 || x > 10 + sz.cy || y > 101 || y < 99 - sz.cx) ++stray;
         }
@@ -460,7 +462,7 @@ TEST(GdiText, TurnedTextKeepsItsAlignmentAndItsBackground) {
                 const uint32_t v = s.px(x, y);
                 blue += v == kBlue;
                 if (x > c.left && x < c.right - 1 && y > c.top && y < c.bottom - 1)
-                    wrongInside += v != kBlue && v != kRed;
+                    wrongInside += v != kBlue && v != kRegionRed;
                 else if (x < c.left - 1 || x > c.right || y < c.top - 1 || y > c.bottom)
                     wrongOutside += v != kWhite;
             }
@@ -521,7 +523,7 @@ TEST(GdiText, AnEscapementOfManyTurnsDrawsAsItsRemainder) {
         TextOut(s.dc, 40, 40, "Wide text");
         SelectObject(s.dc, old);
         DeleteObject(f);
-        return s.mask(kRed);
+        return s.mask(kRegionRed);
     };
     const struct {
         int32_t many, remainder;

@@ -33,7 +33,8 @@ bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w 
 bool frmPixolune::OpenANIWithDialog() {
     std::string name;
     const std::string path =
-        CommonDialog().ShowOpen(this, name, "Animated cursor files (*.ani)|*.ani|", false, true, false, false, 1);
+        CommonDialog().ShowOpen(this, name, "Animated cursor files (*.ani)|*.ani|", false, true, false, false, 1, "", "",
+                                "", "Open ANI File");
     if (path.empty()) return false;
     return OpenANIFile(path);
 }
@@ -176,7 +177,8 @@ bool frmPixolune::SaveANIFile() {
         folder = pix::FolderOf(AniFilePath);
     }
     const std::string path =
-        CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder, "");
+        CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder,
+                                "Save to ANI File");
     if (path.empty()) return false;
 
     ed::AniSaveImage made;

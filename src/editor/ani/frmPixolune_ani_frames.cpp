@@ -222,7 +222,8 @@ void frmPixolune::DeleteFrame() {
 bool frmPixolune::LoadIconFileToFrame() {
     std::string name;
     const std::string path = CommonDialog().ShowOpen(this, name, "(ico,cur)|*.ico;*.cur|(ico)|*.ico|(cur)|*.cur|",
-                                                     false, true, false, false, 1);
+                                                     false, true, false, false, 1, "", "", "",
+                                                     "Load From ICO or CUR File");
     if (path.size() <= 4) return false;
     const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
     const bool isIcon = vb::UCase(path.substr(path.size() - 4)) == ".ICO";

@@ -410,7 +410,8 @@ void frmPixolune::DrawCustomPalette() {
 void frmPixolune::imgPalette_PAL_Click(int index) {
     if (index == 0) {
         std::string name;
-        const std::string path = CommonDialog().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
+        const std::string path = CommonDialog().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true, false,
+                                                         true, 1, "", "", "", "Load Palette");
         if (path.empty()) return;
         // The file is looked at within the limit before it is read: one
         // that does not answer loads nothing. Every refusal names the file
@@ -443,7 +444,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
     } else if (index == 1) {
         std::string name;
         const std::string path = CommonDialog().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
-                                                         1, "");
+                                                         1, "", "Save Palette");
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok() && !pix::IsReplaceDeclined(written))

@@ -102,7 +102,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     std::string name = ed::ExportDefaultName(ed::SourceBaseName(r), kind);
     // Proposed in the icon's own folder.
     const std::string path =
-        CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, ed::SourceFolder(r), "");
+        CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, ed::SourceFolder(r), "Export");
     if (path.empty()) return;
 
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),

@@ -17,7 +17,8 @@ constexpr const char* kSourceFilter = "All files (*)|*|";
 
 std::string AskSourceFile(frmPixolune* owner) {
     std::string name;
-    return frmPixolune::CommonDialog().ShowOpen(owner, name, kSourceFilter, false, true, false, true, 1);
+    return frmPixolune::CommonDialog().ShowOpen(owner, name, kSourceFilter, false, true, false, true, 1, "", "", "",
+                                                "Extract Icons Associated With Any File Type");
 }
 
 bool IsIconFileName(const std::string& path) {

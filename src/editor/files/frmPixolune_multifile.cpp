@@ -35,7 +35,7 @@ void frmPixolune::mnuFileMultiSub_Click(int index) {
     if (index < 0 || index > 1) return;
     std::string name;
     const std::string path = CommonDialog().ShowOpenEx(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
-                                                       true, 1, "", "");
+                                                       true, 1, "", "", "", "Multi-Item Icon File");
     if (path.size() <= 4) return;
     const std::string kept = gFileSpec;
     gFileSpec = path;

@@ -69,7 +69,8 @@ struct Release {
 void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::PictureBox& target,
                                        int16_t showPlain) {
     std::string name;
-    const std::string path = CommonDialog().ShowOpenEx(this, name, ed::kOtherImageFilter, false, true, false, true, 1);
+    const std::string path = CommonDialog().ShowOpenEx(this, name, ed::kOtherImageFilter, false, true, false, true, 1,
+                                                       "", "", "", "Import From Other File Formats");
     if (path.empty()) return;
     const ed::OtherImageChoice choice = ed::ChooseOtherImageRoad(path);
     if (choice.road == ed::OtherImageRoad::Refused) {

@@ -41,6 +41,17 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
+// The dialog's title: the command's name.
+const char* TitleFor(int16_t mode) {
+    switch (mode) {
+        case 1: return "Save As";
+        case 2: return "Save As Cursor";
+        case 3: return "Save As Bitmap";
+        case 4: return "Save Alpha Icon To 32-BPP Bitmap";
+        default: return "Save Mask As Bitmap";
+    }
+}
+
 // Whether the file at `path` holds several items now, looked at off the
 // window's thread (the icon's own file may be on a file system that does
 // not answer).
@@ -173,7 +184,7 @@ void frmPixolune::SaveImageAs(int16_t mode, std::optional<bool> ownFileHoldsSeve
     std::string path;
     // A file there is replaced only after the write's own question.
     for (;;) {
-        path = CommonDialog().ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
+        path = CommonDialog().ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder, TitleFor(mode));
         if (path.empty()) {
             SaveAsAbandoned = true;
             return;

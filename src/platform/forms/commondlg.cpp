@@ -363,7 +363,7 @@ FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
     s.mode = forms::FileDialog::Mode::Folder;
     s.folder = r.initialPath;
     s.places = r.places;
-    forms::FileDialog dlg(DialogOwner(), ToQ(r.title.empty() ? std::string("Choose a folder") : r.title), s);
+    forms::FileDialog dlg(DialogOwner(), ToQ(r.title), s);
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().empty()) return {};
     return {true, dlg.ChosenPath()};
 }

@@ -1,38 +1,38 @@
 #include "platform/forms/file_dialog.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
-#include <QMimeDatabase>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "platform/answer_within.h"
 #include "platform/forms/commondlg.h"
+#include "platform/forms/folder_rows.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace pix::forms {
@@ -45,14 +45,8 @@ constexpr size_t kMostListed = 200000;
 constexpr size_t kDetailsAtOnce = 512;
 // How long a read goes before the dialog says it is reading.
 constexpr int kSayReadingAfterMs = 150;
-
-QString Shown(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string Bytes(const QString& text) {
-    const QByteArray b = text.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
+// The steps Back keeps.
+constexpr size_t kMostSteps = 50;
 
 // A folder's path as the dialog keeps it: absolute, without "." and "..",
 // one "/" between names and none at the end ("/" for the root).
@@ -88,57 +82,13 @@ QString DidNotAnswer(const std::string& folder) {
     return text;
 }
 
-}  // namespace
-
-// One entry of a listing as the dialog shows it.
-struct ShownEntry {
-    std::string name;  // bytes
-    QString shown;     // each byte that is no UTF-8 as U+FFFD
-    QString marked;    // as the list draws it (MarkedName)
-    FolderEntry::Kind kind = FolderEntry::Kind::Other;
-    int64_t size = -1;      // not known yet
-    int64_t modified = -1;  // not known yet
-};
-
-// A folder's listing, read off the window's thread and sorted there:
-// folders first, then by name without regard to case.
-struct ShownListing {
-    bool listed = false;
-    int error = 0;
-    std::vector<ShownEntry> entries;
-    // The entries in order of their shown names, exactly (for completion).
-    std::vector<int> byName;
-};
-
-namespace {
-
-std::shared_ptr<ShownListing> Sorted(FolderListing&& raw) {
-    auto out = std::make_shared<ShownListing>();
-    out->listed = raw.listed;
-    out->error = raw.error;
-    out->entries.reserve(raw.entries.size());
-    for (FolderEntry& e : raw.entries) {
-        ShownEntry s;
-        s.shown = Shown(e.name);
-        s.marked = IsUtf8(e.name) && MarkedName(e.name) == e.name ? s.shown : Shown(MarkedName(e.name));
-        s.name = std::move(e.name);
-        s.kind = e.kind;
-        out->entries.push_back(std::move(s));
-    }
-    std::stable_sort(out->entries.begin(), out->entries.end(), [](const ShownEntry& a, const ShownEntry& b) {
-        const bool fa = a.kind == FolderEntry::Kind::Folder, fb = b.kind == FolderEntry::Kind::Folder;
-        if (fa != fb) return fa;
-        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    out->byName.resize(out->entries.size());
-    for (size_t i = 0; i < out->byName.size(); ++i) out->byName[i] = static_cast<int>(i);
-    std::sort(out->byName.begin(), out->byName.end(),
-              [&](int a, int b) { return out->entries[size_t(a)].shown < out->entries[size_t(b)].shown; });
-    return out;
+QString FolderCannotBeRead(const std::string& folder, int error) {
+    return Shown(ShownPath(folder)) + "\n" +
+           QCoreApplication::translate("FileDialog", "The folder cannot be read (%1).").arg(Shown(ErrorWords(error)));
 }
 
 }  // namespace
+
 
 // What a read off the window's thread hands back.
 struct ReadFolder {
@@ -148,10 +98,11 @@ struct ReadFolder {
 };
 
 // The way from the reads' threads to the dialog: answers that come after
-// the dialog has gone are dropped.
+// the dialog has gone are dropped, and the work still out for it stops.
 struct DialogRelay {
     std::mutex m;
     FileDialog* to = nullptr;
+    std::atomic<bool> gone{false};
     void Post(std::function<void(FileDialog&)> f) {
         std::lock_guard lock(m);
         if (!to) return;
@@ -160,125 +111,6 @@ struct DialogRelay {
     }
 };
 
-// ------------------------------------------------------------ the rows
-
-// The rows of the shown folder: its folders, then the files the file type
-// lets through (none in a folder dialog); names starting with "." are not
-// shown. Name, size, type and date; the type goes by the name alone and
-// nothing is opened to tell it.
-class FolderRows : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Show(std::shared_ptr<ShownListing> listing, const std::string& patterns, bool foldersOnly) {
-        beginResetModel();
-        listing_ = std::move(listing);
-        rows_.clear();
-        if (listing_) {
-            rows_.reserve(listing_->entries.size());
-            for (size_t i = 0; i < listing_->entries.size(); ++i) {
-                const ShownEntry& e = listing_->entries[i];
-                if (e.name.empty() || e.name[0] == '.') continue;
-                const bool folder = e.kind == FolderEntry::Kind::Folder;
-                if (!folder && (foldersOnly || (!patterns.empty() && !MatchesPatternList(e.name, patterns))))
-                    continue;
-                rows_.push_back(static_cast<int>(i));
-            }
-        }
-        endResetModel();
-    }
-    // The sizes and dates of rows `first` to `last` came.
-    void DetailsChanged(int first, int last) {
-        if (first >= 0 && last >= first && last < static_cast<int>(rows_.size()))
-            emit dataChanged(index(first, 1), index(last, 3));
-    }
-    const ShownEntry* EntryAt(int row) const {
-        if (!listing_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-        return &listing_->entries[static_cast<size_t>(rows_[static_cast<size_t>(row)])];
-    }
-    // The row of an entry by its name's bytes (-1 none).
-    int RowOf(const std::string& name) const {
-        for (size_t r = 0; r < rows_.size(); ++r)
-            if (listing_->entries[static_cast<size_t>(rows_[r])].name == name) return static_cast<int>(r);
-        return -1;
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 4; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const kTitles[] = {"Name", "Size", "Type", "Date Modified"};
-        return section >= 0 && section < 4 ? QString::fromLatin1(kTitles[section]) : QVariant();
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        const ShownEntry* e = EntryAt(index.row());
-        if (!e) return {};
-        const bool folder = e->kind == FolderEntry::Kind::Folder;
-        switch (role) {
-            case Qt::DisplayRole:
-                switch (index.column()) {
-                    case 0: return e->marked;
-                    case 1:
-                        return e->kind == FolderEntry::Kind::File && e->size >= 0
-                                   ? QLocale::system().formattedDataSize(e->size)
-                                   : QString();
-                    case 2: return folder ? QStringLiteral("Folder") : TypeOf(e->shown);
-                    case 3:
-                        return e->modified >= 0
-                                   ? QLocale::system().toString(QDateTime::fromSecsSinceEpoch(e->modified),
-                                                                QLocale::ShortFormat)
-                                   : QString();
-                    default: return {};
-                }
-            case Qt::DecorationRole:
-                if (index.column() != 0) return {};
-                return folder ? Icons().icon(QAbstractFileIconProvider::Folder) : IconOf(e->shown);
-            case Qt::TextAlignmentRole:
-                return index.column() == 1 ? QVariant(Qt::AlignTrailing | Qt::AlignVCenter) : QVariant();
-            case Qt::ToolTipRole: return index.column() == 0 && e->marked != e->shown ? e->marked : QVariant();
-            default: return {};
-        }
-    }
-
-private:
-    static QFileIconProvider& Icons() {
-        static QFileIconProvider* icons = new QFileIconProvider;
-        return *icons;
-    }
-    static QString Extension(const QString& name) {
-        const qsizetype dot = name.lastIndexOf('.');
-        return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
-    }
-    // The type and icon by the name's extension (the first of each kind
-    // asks the type database; nothing is read).
-    QString TypeOf(const QString& name) const {
-        const QString ext = Extension(name);
-        auto it = types_.find(ext);
-        if (it == types_.end()) {
-            const QMimeType mime = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-            it = types_.insert(ext, mime.comment().isEmpty() ? mime.name() : mime.comment());
-        }
-        return *it;
-    }
-    QIcon IconOf(const QString& name) const {
-        const QString ext = Extension(name);
-        auto it = icons_.find(ext);
-        if (it == icons_.end()) {
-            const QMimeType mime = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-            QIcon themed = QIcon::fromTheme(mime.iconName());
-            if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
-            it = icons_.insert(ext, themed.isNull() ? Icons().icon(QAbstractFileIconProvider::File) : themed);
-        }
-        return *it;
-    }
-
-    std::shared_ptr<ShownListing> listing_;
-    std::vector<int> rows_;
-    mutable QHash<QString, QString> types_;
-    mutable QHash<QString, QIcon> icons_;
-};
 
 // ------------------------------------------------------------ the dialog
 
@@ -287,6 +119,15 @@ std::vector<std::string>& TheHistory() {
     static std::vector<std::string> history;
     return history;
 }
+
+QString TitleFor(FileDialog::Mode mode) {
+    switch (mode) {
+        case FileDialog::Mode::Open: return QCoreApplication::translate("FileDialog", "Open");
+        case FileDialog::Mode::Save: return QCoreApplication::translate("FileDialog", "Save As");
+        case FileDialog::Mode::Folder: return QCoreApplication::translate("FileDialog", "Choose a Folder");
+    }
+    return {};
+}
 }  // namespace
 
 std::vector<std::string> FileDialog::History() { return TheHistory(); }
@@ -294,7 +135,7 @@ std::vector<std::string> FileDialog::History() { return TheHistory(); }
 FileDialog::FileDialog(QWidget* owner, const QString& title, Setup setup)
     : QDialog(owner), setup_(std::move(setup)), relay_(std::make_shared<DialogRelay>()) {
     relay_->to = this;
-    setWindowTitle(title);
+    setWindowTitle(title.isEmpty() ? TitleFor(setup_.mode) : title);
     setSizeGripEnabled(true);
     BuildControls();
     std::string start = setup_.folder.empty() ? HomeFolder() : setup_.folder;
@@ -302,20 +143,33 @@ FileDialog::FileDialog(QWidget* owner, const QString& title, Setup setup)
         start = setup_.name[0] == '/' ? FolderOf(setup_.name) : Join(Normal(start), FolderOf(setup_.name));
         setup_.name = NameOf(setup_.name);
     }
-    if (!setup_.name.empty()) name_->setText(Shown(setup_.name));
+    // The folder first shown is no step away from another: the name
+    // proposed stays in the box, selected, and its row is made current
+    // once the folder is listed.
+    folder_ = Normal(start);
+    if (!setup_.name.empty()) {
+        name_->setText(Shown(setup_.name));
+        name_->selectAll();
+    }
     lastTyped_ = name_->text();
-    GoTo(start);
+    GoTo(folder_, Move::Again);
     name_->setFocus();
+    follow_ = new QTimer(this);
+    follow_->setInterval(kFollowEveryMs);
+    connect(follow_, &QTimer::timeout, this, [this] { Follow(); });
+    follow_->start();
 }
 
 FileDialog::~FileDialog() {
+    relay_->gone = true;
     std::lock_guard lock(relay_->m);
     relay_->to = nullptr;
 }
 
 void FileDialog::BuildControls() {
     auto* outer = new QVBoxLayout(this);
-    // Look in: the folder chain, the places and the folders gone into.
+    // Look in: the folder chain, the places and the folders gone into; the
+    // steps back, forward and up; a new folder.
     auto* top = new QHBoxLayout;
     auto* lookLabel = new QLabel(tr("Look &in:"), this);
     lookIn_ = new QComboBox(this);
@@ -323,13 +177,26 @@ void FileDialog::BuildControls() {
     lookIn_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lookIn_->setMinimumContentsLength(30);
     lookLabel->setBuddy(lookIn_);
-    up_ = new QToolButton(this);
-    up_->setObjectName(QStringLiteral("toParentButton"));
-    up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up_->setToolTip(tr("Parent folder"));
+    const auto tool = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    back_button_ = tool("backButton", QStyle::SP_ArrowBack, tr("Back (Alt+Left)"));
+    forward_button_ = tool("forwardButton", QStyle::SP_ArrowForward, tr("Forward (Alt+Right)"));
+    up_ = tool("toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder (Alt+Up)"));
     top->addWidget(lookLabel);
     top->addWidget(lookIn_, 1);
+    top->addWidget(back_button_);
+    top->addWidget(forward_button_);
     top->addWidget(up_);
+    if (MayMakeFolders()) {
+        newFolder_ = tool("newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"));
+        top->addWidget(newFolder_);
+    }
     outer->addLayout(top);
 
     middle_ = new QHBoxLayout;
@@ -359,13 +226,19 @@ void FileDialog::BuildControls() {
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list_->setAllColumnsShowFocus(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(setup_.multiSelect ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    list_->header()->setSectionsClickable(false);
+    // A click on a column's title sorts by it; a second click turns the
+    // order round.
+    list_->header()->setSectionsClickable(true);
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSortIndicator(0, Qt::AscendingOrder);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
     status_->setWordWrap(true);
@@ -415,6 +288,9 @@ void FileDialog::BuildControls() {
     connect(accept_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(up_, &QToolButton::clicked, this, [this] { GoTo(ParentOf(folder_)); });
+    connect(back_button_, &QToolButton::clicked, this, [this] { GoBack(); });
+    connect(forward_button_, &QToolButton::clicked, this, [this] { GoForward(); });
+    if (newFolder_) connect(newFolder_, &QToolButton::clicked, this, [this] { NewFolder(); });
     connect(lookIn_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         // Once the list has closed (going there fills it anew).
         const QVariant v = lookIn_->itemData(i);
@@ -428,14 +304,22 @@ void FileDialog::BuildControls() {
     connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Activated(i); });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { CurrentRowChanged(i); });
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortBy(c); });
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ContextMenu(at); });
     connect(types_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { TypeChanged(); });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { Typed(t); });
     connect(name_, &QLineEdit::textChanged, this,
             [this] { accept_->setEnabled(IsFolderMode() || !name_->text().isEmpty()); });
     accept_->setEnabled(IsFolderMode() || !name_->text().isEmpty());
+    // The dialog's keys, wherever the keyboard is.
+    for (QWidget* w : std::initializer_list<QWidget*>{list_, places_, name_, lookIn_, types_, accept_, cancel,
+                                                      back_button_, forward_button_, up_})
+        w->installEventFilter(this);
+    if (newFolder_) newFolder_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
 
-    // Wide enough for the four columns of a long name side by side, within
-    // the screen; a longer one scrolls.
+    // Wide enough for the four columns of a usual name side by side, within
+    // the screen; it keeps its size, and a longer name is shortened.
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::min(860, room.width() - 16), std::min(520, room.height() - 60));
@@ -462,27 +346,60 @@ void FileDialog::RemovePanel(QWidget* panel) {
     panel->setParent(nullptr);
 }
 
-void FileDialog::GoTo(const std::string& where) {
+// ------------------------------------------------------------ going places
+
+void FileDialog::GoTo(const std::string& where, Move how) {
     const std::string folder = Normal(where);
     const bool other = folder != folder_;
-    folder_ = folder;
     if (other) {
-        name_->clear();
-        lastTyped_.clear();
+        // The steps: a new one forgets those ahead.
+        std::vector<std::string>& behind = how == Move::Back ? forward_ : back_;
+        behind.push_back(folder_);
+        if (behind.size() > kMostSteps) behind.erase(behind.begin());
+        if (how == Move::Ahead || how == Move::Again) forward_.clear();
+        folder_ = folder;
+        // A save dialog keeps the name to save under (not a path typed to go
+        // somewhere); the others empty the box.
+        const QString kept = setup_.mode == Mode::Save && !name_->text().contains('/') ? name_->text() : QString();
+        name_->setText(kept);
+        lastTyped_ = kept;
         shownByList_.clear();
         bytesByList_.clear();
+        shownByCompletion_.clear();
+        bytesByCompletion_.clear();
         if (currentChanged) currentChanged("");
         if (folderOrTypeChanged) folderOrTypeChanged();
+        // The list empties until the new folder is read.
+        listings_.erase(folder_);
+        ShowListing();
     }
     FillLookIn();
-    up_->setEnabled(folder_ != "/");
+    UpdateButtons();
     // Gone into again: read again (a listing may be old; a folder that did
-    // not answer may answer now).
+    // not answer may answer now). The list shown stays until then.
     silent_.erase(std::remove(silent_.begin(), silent_.end(), folder_), silent_.end());
-    listings_.erase(folder_);
-    rows_->Show(nullptr, "", false);
     Say(QString());
     Read(folder_);
+}
+
+void FileDialog::GoBack() {
+    if (back_.empty()) return;
+    const std::string to = back_.back();
+    back_.pop_back();
+    GoTo(to, Move::Back);
+}
+
+void FileDialog::GoForward() {
+    if (forward_.empty()) return;
+    const std::string to = forward_.back();
+    forward_.pop_back();
+    GoTo(to, Move::Forward);
+}
+
+void FileDialog::UpdateButtons() {
+    up_->setEnabled(folder_ != "/");
+    back_button_->setEnabled(!back_.empty());
+    forward_button_->setEnabled(!forward_.empty());
 }
 
 void FileDialog::FillLookIn() {
@@ -520,57 +437,69 @@ void FileDialog::SayReading() {
     Say(tr("Reading %1 …").arg(Shown(ShownPath(folder_))));
 }
 
+// ------------------------------------------------------------ reading
+
 void FileDialog::Read(const std::string& folder) {
     if (std::find(reading_.begin(), reading_.end(), folder) != reading_.end()) return;
     reading_.push_back(folder);
     if (folder == folder_) QTimer::singleShot(kSayReadingAfterMs, this, [this] { SayReading(); });
     std::shared_ptr<DialogRelay> relay = relay_;
     try {
-        std::thread([relay, folder] {
-            Known<FolderListing> got = ListFolderWithin(folder, kMostListed);
+        std::thread([relay, folder, filters = setup_.filters] {
+            // The folder itself (what it is now, to see later changes by),
+            // then its names.
+            const Known<PathLook> look = LookWithin(folder);
+            Known<FolderListing> got = look.IsKnown() ? ListFolderWithin(folder, kMostListed)
+                                                      : Known<FolderListing>::NotKnown();
             auto read = std::make_shared<ReadFolder>();
             read->folder = folder;
             if (got.IsKnown()) {
                 read->answered = true;
-                read->listing = Sorted(std::move(got.Value()));
+                read->listing = SortedListing(std::move(got.Value()), look.Value(), filters);
             }
             relay->Post([read](FileDialog& d) { d.Arrived(*read); });
             if (!read->answered || !read->listing->listed) return;
-            // Then the files' sizes and dates, a share at a time; a share
-            // that does not answer ends them.
-            std::vector<std::pair<size_t, std::string>> files;
-            for (size_t i = 0; i < read->listing->entries.size(); ++i) {
-                const ShownEntry& e = read->listing->entries[i];
-                if (e.kind != FolderEntry::Kind::Folder && !e.name.empty() && e.name[0] != '.')
-                    files.push_back({i, Join(folder, e.name)});
-            }
-            using Details = std::vector<std::pair<int64_t, int64_t>>;  // size, date
-            for (size_t from = 0; from < files.size(); from += kDetailsAtOnce) {
-                const size_t to = std::min(files.size(), from + kDetailsAtOnce);
+            // Then the entries' sizes and dates, a share at a time; a share
+            // that does not answer ends them, and so does the dialog's end.
+            const std::shared_ptr<ShownListing> listing = read->listing;
+            const size_t n = listing->entries.size();
+            struct Detail {
+                int64_t size = -1, modified = -1, wall = -1;
+            };
+            using Details = std::vector<Detail>;
+            for (size_t from = 0; from < n; from += kDetailsAtOnce) {
+                if (relay->gone) return;
+                const size_t to = std::min(n, from + kDetailsAtOnce);
                 std::vector<std::string> paths;
-                for (size_t i = from; i < to; ++i) paths.push_back(files[i].second);
+                paths.reserve(to - from);
+                for (size_t i = from; i < to; ++i) paths.push_back(Join(folder, listing->entries[i].name));
                 Known<Details> got2 = AnswerWithin<Details>({"details of " + folder, [paths] {
                                                                  Details out;
+                                                                 out.reserve(paths.size());
                                                                  for (const std::string& p : paths) {
-                                                                     const PathLook look = LookAtPath(p);
-                                                                     if (look.There())
-                                                                         out.push_back({look.IsFile() ? int64_t(look.size) : -1,
-                                                                                        look.modified});
-                                                                     else
-                                                                         out.push_back({-1, -1});
+                                                                     if (answers::QuestionLeft()) break;
+                                                                     const PathLook at = LookAtPath(p);
+                                                                     Detail d;
+                                                                     if (at.There()) {
+                                                                         d.size = at.IsFile() ? int64_t(at.size) : -1;
+                                                                         d.modified = at.modified;
+                                                                         d.wall = WallClock(at.modified);
+                                                                     }
+                                                                     out.push_back(d);
                                                                  }
                                                                  return out;
                                                              }});
                 if (!got2.IsKnown()) return;
                 auto details = std::make_shared<Details>(std::move(got2.Value()));
-                std::vector<size_t> at;
-                for (size_t i = from; i < to; ++i) at.push_back(files[i].first);
-                relay->Post([listing = read->listing, details, at, folder](FileDialog& d) {
-                    for (size_t k = 0; k < at.size() && k < details->size(); ++k) {
-                        listing->entries[at[k]].size = (*details)[k].first;
-                        listing->entries[at[k]].modified = (*details)[k].second;
+                const bool last = to == n;
+                relay->Post([listing, details, from, last, folder](FileDialog& d) {
+                    for (size_t k = 0; k < details->size() && from + k < listing->size.size(); ++k) {
+                        listing->size[from + k] = (*details)[k].size;
+                        listing->modified[from + k] = (*details)[k].modified;
+                        listing->wall[from + k] = (*details)[k].wall;
                     }
-                    d.DetailsArrived(folder, at.empty() ? 0 : at.front(), *details);
+                    if (last) listing->detailsDone = true;
+                    d.DetailsArrived(folder, listing, last);
                 });
             }
         }).detach();
@@ -580,45 +509,64 @@ void FileDialog::Read(const std::string& folder) {
     }
 }
 
-void FileDialog::DetailsArrived(const std::string& folder, size_t from,
-                                const std::vector<std::pair<int64_t, int64_t>>& details) {
+void FileDialog::DetailsArrived(const std::string& folder, const std::shared_ptr<ShownListing>& listing,
+                                bool last) {
     const auto it = listings_.find(folder);
-    if (folder != folder_ || it == listings_.end()) return;
-    (void)from;
-    (void)details;
+    if (folder != folder_ || it == listings_.end() || it->second != listing) return;
+    // A list sorted by size or date takes its order once they have all come.
+    if (last && (sortColumn_ == 1 || sortColumn_ == 3)) {
+        ShowListing();
+        return;
+    }
     // Only the rows in sight are told (a view measures every row it is
     // told of); the others read their sizes and dates when shown.
-    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
-    const QModelIndex last = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
-    rows_->DetailsChanged(top, last.isValid() ? last.row() : rows_->rowCount() - 1);
+    const int top = std::max(0, list_->verticalScrollBar()->value());
+    const int rows = list_->viewport()->height() / std::max(1, list_->fontMetrics().height()) + 1;
+    rows_->DetailsChanged(top, std::min(rows_->rowCount() - 1, top + rows));
     list_->viewport()->update();
     FitColumns();
 }
 
 void FileDialog::FitColumns() {
-    // Each column as wide as its title and the texts of the rows in sight
-    // (a folder of many thousands is not measured whole); a column only
-    // grows while a folder is shown.
-    if (rows_->rowCount() == 0) return;
+    // The size, type and date columns as wide as their titles (with the
+    // sort mark) and the texts of the rows in sight (a folder of many
+    // thousands is not measured whole); they only grow while a folder is
+    // shown. The name column takes the rest of the list's width, and a
+    // name longer than that is shortened in its middle: the dialog keeps
+    // its size.
     const QFontMetrics fm(list_->font());
-    const int top = std::max(0, list_->indexAt(QPoint(1, 1)).row());
-    const QModelIndex lastShown = list_->indexAt(QPoint(1, list_->viewport()->height() - 2));
-    const int bottom = std::min(rows_->rowCount() - 1, lastShown.isValid() ? lastShown.row() : top + 60);
-    for (int c = 0; c < rows_->columnCount(); ++c) {
-        int width = fm.horizontalAdvance(rows_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
+    QHeaderView* header = list_->header();
+    const auto titleNeed = [&](int c) {
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.section = c;
+        opt.text = rows_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        opt.fontMetrics = header->fontMetrics();
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+    };
+    // The rows in sight, by the scroll bar (one step a row): no layout of
+    // the whole list is asked for here.
+    const int top = std::max(0, list_->verticalScrollBar()->value());
+    const int bottom = std::min(rows_->rowCount() - 1, top + list_->viewport()->height() / std::max(1, fm.height()) + 1);
+    int others = 0;
+    for (int c = 1; c < rows_->columnCount(); ++c) {
+        int width = titleNeed(c);
         for (int r = top; r <= bottom; ++r)
-            width = std::max(width, fm.horizontalAdvance(rows_->index(r, c).data().toString()) +
-                                        (c == 0 ? std::max(list_->iconSize().width(), 16) + 32 : 20));
+            width = std::max(width, fm.horizontalAdvance(rows_->index(r, c).data().toString()) + 20);
         if (width > list_->columnWidth(c)) list_->setColumnWidth(c, width);
+        others += list_->columnWidth(c);
     }
-    // The dialog grows, within its screen, until the columns fit side by
-    // side; beyond that the list scrolls.
-    int total = 0;
-    for (int c = 0; c < rows_->columnCount(); ++c) total += list_->columnWidth(c);
-    const int missing = total + 4 - list_->viewport()->width();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int room = (screen ? screen->availableGeometry().width() : 1024) - 16;
-    if (missing > 0 && width() < room) resize(std::min(room, width() + missing), height());
+    const int iconRoom = std::max(list_->iconSize().width(), 16) + 32;
+    const int name = std::max(titleNeed(0), list_->viewport()->width() - others - 2);
+    if (name != list_->columnWidth(0)) list_->setColumnWidth(0, name);
+    rows_->SetNameRoom(name - iconRoom, list_->font());
+    list_->viewport()->update();
+}
+
+void FileDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (rows_) QTimer::singleShot(0, this, [this] { FitColumns(); });
 }
 
 void FileDialog::Arrived(const ReadFolder& read) {
@@ -632,8 +580,7 @@ void FileDialog::Arrived(const ReadFolder& read) {
         if (!read.answered) {
             Say(DidNotAnswer(read.folder));
         } else if (!read.listing->listed) {
-            Say(Shown(ShownPath(read.folder)) + "\n" +
-                tr("The folder cannot be read (%1).").arg(Shown(ErrorWords(read.listing->error))));
+            Say(FolderCannotBeRead(read.folder, read.listing->error));
             ShowListing();
         } else {
             Say(QString());
@@ -667,30 +614,125 @@ void FileDialog::Arrived(const ReadFolder& read) {
 
 void FileDialog::ShowListing() {
     const auto it = listings_.find(folder_);
-    const std::string patterns =
-        types_->count() > 0 && types_->currentIndex() >= 0 && static_cast<size_t>(types_->currentIndex()) < setup_.filters.size()
-            ? setup_.filters[static_cast<size_t>(types_->currentIndex())].second
-            : std::string();
-    rows_->Show(it == listings_.end() ? nullptr : it->second, patterns, IsFolderMode());
-    for (int c = 0; c < rows_->columnCount(); ++c) list_->setColumnWidth(c, 0);
+    const std::shared_ptr<ShownListing> listing = it == listings_.end() ? nullptr : it->second;
+    const int filter = types_->count() > 0 && types_->currentIndex() >= 0 &&
+                               static_cast<size_t>(types_->currentIndex()) < setup_.filters.size()
+                           ? types_->currentIndex()
+                           : -1;
+    const std::string patterns = filter >= 0 ? setup_.filters[size_t(filter)].second : std::string();
+    // The same folder read again keeps its current entry and its place.
+    const bool again = rows_->Listing() && listing && rows_->Listing() != listing.get() &&
+                       rows_->rowCount() > 0 && !listing->entries.empty();
+    const ShownEntry* was = rows_->EntryAt(list_->currentIndex().row());
+    const std::string current = was ? was->name : std::string();
+    const int scrolled = list_->verticalScrollBar()->value();
+    if (!again)
+        for (int c = 1; c < rows_->columnCount(); ++c) list_->setColumnWidth(c, 0);
+    rows_->SetOrder(sortColumn_, sortDown_);
+    rows_->Show(listing, filter, patterns, IsFolderMode(), showHidden_);
     FitColumns();
-    // The name proposed, when it is listed, is the current row.
-    if (!name_->text().isEmpty()) {
-        const int row = rows_->RowOf(Bytes(name_->text()));
-        if (row >= 0) {
-            const QSignalBlocker block(list_->selectionModel());
-            list_->selectionModel()->setCurrentIndex(rows_->index(row, 0),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            list_->scrollTo(rows_->index(row, 0));
-        }
+    // The entry current before, or the name in the box when it is listed
+    // (the name proposed, one typed or completed), is the current row.
+    int row = -1;
+    if (again && !current.empty()) row = rows_->RowOf(current);
+    if (row < 0 && !name_->text().isEmpty() && listing) {
+        bool several = false;
+        const std::string typed = !bytesByList_.empty() && name_->text() == shownByList_
+                                      ? NameOf(bytesByList_)
+                                      : (name_->text() == Shown(setup_.name) ? setup_.name : Bytes(name_->text()));
+        if (const ShownEntry* e = EntryNamed(*listing, typed, several))
+            row = rows_->RowOfEntry(static_cast<int>(e - listing->entries.data()));
+    }
+    if (again) list_->verticalScrollBar()->setValue(scrolled);
+    if (row >= 0) {
+        const QModelIndex at = rows_->index(row, 0);
+        const bool keep = !name_->text().isEmpty();
+        const bool wasSelected = name_->hasSelectedText() && name_->selectedText() == name_->text();
+        rowFromBox_ = keep;
+        list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        rowFromBox_ = false;
+        if (wasSelected) name_->selectAll();
+        if (!again) list_->scrollTo(at);
     }
 }
 
+void FileDialog::SortBy(int column) {
+    if (column < 0 || column >= rows_->columnCount()) return;
+    sortDown_ = column == sortColumn_ ? !sortDown_ : false;
+    sortColumn_ = column;
+    list_->header()->setSortIndicator(column, sortDown_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The current entry stays current, in sight.
+    const ShownEntry* was = rows_->EntryAt(list_->currentIndex().row());
+    const std::string current = was ? was->name : std::string();
+    rows_->Sort(sortColumn_, sortDown_);
+    if (!current.empty()) {
+        const int row = rows_->RowOf(current);
+        if (row >= 0) {
+            rowFromBox_ = true;
+            list_->selectionModel()->setCurrentIndex(rows_->index(row, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            rowFromBox_ = false;
+            list_->scrollTo(rows_->index(row, 0));
+        }
+    }
+    FitColumns();
+}
+
+void FileDialog::ShowHidden(bool show) {
+    showHidden_ = show;
+    ShowListing();
+}
+
+// ------------------------------------------------------------ following
+
+void FileDialog::Follow() {
+    // One look at a time at the shown folder, none while it is read or
+    // while it does not answer.
+    if (looking_ || !isVisible()) return;
+    const auto it = listings_.find(folder_);
+    if (it == listings_.end() || std::find(reading_.begin(), reading_.end(), folder_) != reading_.end() ||
+        std::find(silent_.begin(), silent_.end(), folder_) != silent_.end())
+        return;
+    looking_ = true;
+    std::shared_ptr<DialogRelay> relay = relay_;
+    const std::shared_ptr<ShownListing> listing = it->second;
+    try {
+        std::thread([relay, folder = folder_, listing] {
+            const Known<PathLook> look = LookWithin(folder);
+            // Not known: the next look asks again (a folder that stays
+            // silent is not asked: its question is still out).
+            const bool changed = look.IsKnown() &&
+                                 (!look.Value().There() || look.Value().modified != listing->changed ||
+                                  look.Value().modifiedNs != listing->changedNs ||
+                                  look.Value().inode != listing->inode || look.Value().device != listing->device ||
+                                  !listing->listed);
+            relay->Post([folder, changed](FileDialog& d) { d.FolderLooked(folder, changed); });
+        }).detach();
+    } catch (const std::system_error&) {
+        looking_ = false;
+    }
+}
+
+void FileDialog::FolderLooked(const std::string& folder, bool changed) {
+    looking_ = false;
+    if (changed && folder == folder_) Read(folder_);
+}
+
+// ------------------------------------------------------------ the list
+
 void FileDialog::TypeChanged() {
-    name_->clear();
-    lastTyped_.clear();
-    shownByList_.clear();
-    bytesByList_.clear();
+    // A save dialog keeps the name to save under; an open dialog empties
+    // its box (the name was one of the files the other type listed).
+    const QString kept = setup_.mode == Mode::Save ? name_->text() : QString();
+    const bool bound = !kept.isEmpty() && kept == shownByList_;
+    name_->setText(kept);
+    lastTyped_ = kept;
+    if (!bound) {
+        shownByList_.clear();
+        bytesByList_.clear();
+    }
+    shownByCompletion_.clear();
+    bytesByCompletion_.clear();
     ShowListing();
     if (folderOrTypeChanged) folderOrTypeChanged();
 }
@@ -702,14 +744,19 @@ void FileDialog::CurrentRowChanged(const QModelIndex& index) {
         return;
     }
     const std::string path = Join(folder_, e->name);
-    const bool folder = e->kind == FolderEntry::Kind::Folder;
     // A file (a folder, in a folder dialog) chosen in the list is named in
-    // the box.
-    if (folder == IsFolderMode()) {
+    // the box; a row the box made current leaves the box as it is.
+    if (e->IsFolder() == IsFolderMode() && !rowFromBox_) {
         shownByList_ = e->shown;
         bytesByList_ = path;
         name_->setText(e->shown);
         lastTyped_ = e->shown;
+    } else if (rowFromBox_ && e->IsFolder() == IsFolderMode() &&
+               (name_->text() == e->shown || name_->text() == e->Drawn())) {
+        // Only a box that names this entry answers its bytes (a row kept
+        // current while the box holds another name binds nothing).
+        shownByList_ = name_->text();
+        bytesByList_ = path;
     }
     if (currentChanged) currentChanged(path);
 }
@@ -718,9 +765,64 @@ void FileDialog::Activated(const QModelIndex& index) {
     const ShownEntry* e = rows_->EntryAt(index.row());
     if (!e) return;
     const std::string path = Join(folder_, e->name);
-    if (e->kind == FolderEntry::Kind::Folder) GoTo(path);
+    if (e->IsFolder()) GoTo(path);
     else if (!IsFolderMode()) Answer(path);
 }
+
+void FileDialog::ContextMenu(const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("listMenu"));
+    if (MayMakeFolders()) {
+        QAction* make = menu.addAction(tr("&New Folder"));
+        connect(make, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { NewFolder(); }); });
+    }
+    QAction* hidden = menu.addAction(tr("Show &Hidden Files"));
+    hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    hidden->setCheckable(true);
+    hidden->setChecked(showHidden_);
+    connect(hidden, &QAction::toggled, this, [this](bool on) { ShowHidden(on); });
+    QAction* again = menu.addAction(tr("&Refresh"));
+    again->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(again, &QAction::triggered, this, [this] { GoTo(folder_, Move::Again); });
+    menu.exec(list_->viewport()->mapToGlobal(at));
+}
+
+void FileDialog::NewFolder() {
+    // A name not listed yet ("New Folder", "New Folder 2"...), as the user
+    // changes it.
+    const auto it = listings_.find(folder_);
+    std::string proposed = "New Folder";
+    if (it != listings_.end()) {
+        for (int n = 2;; ++n) {
+            bool taken = false;
+            for (const ShownEntry& e : it->second->entries) taken = taken || e.name == proposed;
+            if (!taken) break;
+            proposed = "New Folder " + std::to_string(n);
+        }
+    }
+    const std::string name = InputBox("Name of the new folder in " + ShownPath(folder_) + ":", "New Folder", proposed);
+    if (name.empty()) return;
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+        MsgBox(MarkedName(name) + "\r\n\r\nA folder's name cannot hold \"/\" or be \".\" or \"..\".", vbExclamation,
+               "New Folder");
+        return;
+    }
+    const std::string path = Join(folder_, name);
+    // Made off the window's thread, within the file systems' limit.
+    const Known<Status> made = AnswerWithin<Status>({path, [path] { return MakeFoldersSaying(path); }});
+    if (!made.IsKnown()) {
+        MsgBox(FolderDidNotAnswer(folder_), vbExclamation, "New Folder");
+        return;
+    }
+    if (!made.Value()) {
+        MsgBox("The folder cannot be made:\r\n\r\n" + made.Value().reason() + ".", vbExclamation, "New Folder");
+        return;
+    }
+    // Made: gone into.
+    GoTo(path);
+}
+
+// ------------------------------------------------------------ the name box
 
 std::string FileDialog::PathOfTyped(const QString& text) const {
     std::string typed = Bytes(text);
@@ -732,6 +834,16 @@ std::string FileDialog::PathOfTyped(const QString& text) const {
     const std::string folder = Normal(slash == 0 ? "/" : typed.substr(0, slash));
     if (name == "." || name == "..") return Normal(Join(folder, name)) + "/";
     return Join(folder, name) == "/" ? "/" : (name.empty() ? WithSlash(folder) : Join(folder, name));
+}
+
+void FileDialog::PathIntoBox(const QString& start) {
+    name_->setFocus();
+    name_->setText(start);
+    name_->setCursorPosition(static_cast<int>(start.size()));
+    lastTyped_ = start;
+    shownByList_.clear();
+    bytesByList_.clear();
+    Typed(start);
 }
 
 void FileDialog::Typed(const QString& text) {
@@ -748,6 +860,7 @@ void FileDialog::Typed(const QString& text) {
         return;
     }
     if (added && name_->cursorPosition() == text.size()) Complete();
+    FollowBox();
 }
 
 void FileDialog::Complete() {
@@ -768,16 +881,115 @@ void FileDialog::Complete() {
         const ShownEntry& e = l.entries[size_t(*i)];
         if (!e.shown.startsWith(prefix)) break;
         if (e.shown.size() == prefix.size()) return;  // typed whole
-        if (!IsFolderMode() && e.kind != FolderEntry::Kind::Folder && !setup_.filters.empty() &&
-            types_->currentIndex() >= 0 &&
+        if (!IsFolderMode() && !e.IsFolder() && !setup_.filters.empty() && types_->currentIndex() >= 0 &&
             !MatchesPatternList(e.name, setup_.filters[size_t(types_->currentIndex())].second))
             continue;
-        if (e.name[0] == '.' && prefix[0] != '.') continue;
+        if (e.Hidden() && prefix[0] != '.') continue;
+        if (IsFolderMode() && !e.IsFolder()) continue;
         name_->setText(text + e.shown.mid(prefix.size()));
         name_->setSelection(static_cast<int>(text.size()), static_cast<int>(e.shown.size() - prefix.size()));
         lastTyped_ = text;
+        // What was completed answers that entry's bytes (not when another
+        // entry is shown alike: the name then answers neither).
+        shownByCompletion_ = name_->text();
+        bytesByCompletion_ = Join(FolderOf(path), e.name);
+        if (i + 1 != l.byName.end() && l.entries[size_t(*(i + 1))].shown == e.shown) bytesByCompletion_.clear();
+        FollowBox();
         return;
     }
+}
+
+void FileDialog::FollowBox() {
+    // A name in the box that is listed in the shown folder, completed or
+    // typed whole, is the list's current row (the box keeps its text).
+    const QString text = name_->text();
+    if (text.isEmpty()) return;
+    std::string path = text == shownByCompletion_ ? bytesByCompletion_ : PathOfTyped(text);
+    if (path.back() == '/' || FolderOf(path) != folder_) return;
+    const ShownListing* l = rows_->Listing();
+    if (!l) return;
+    bool several = false;
+    const ShownEntry* e = EntryNamed(*l, NameOf(path), several);
+    if (!e) return;
+    const int row = rows_->RowOfEntry(static_cast<int>(e - l->entries.data()));
+    if (row < 0 || row == list_->currentIndex().row()) return;
+    const int from = name_->selectionStart(), length = static_cast<int>(name_->selectedText().size());
+    rowFromBox_ = true;
+    list_->selectionModel()->setCurrentIndex(rows_->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    rowFromBox_ = false;
+    list_->scrollTo(rows_->index(row, 0));
+    if (from >= 0 && length > 0) name_->setSelection(from, length);
+}
+
+const ShownEntry* FileDialog::EntryNamed(const ShownListing& l, const std::string& name, bool& several) const {
+    several = false;
+    for (const ShownEntry& e : l.entries)
+        if (e.name == name) return &e;
+    // As the list or the box shows it: that entry, when only one is shown so.
+    const QString shown = Shown(name);
+    const ShownEntry* found = nullptr;
+    for (const ShownEntry& e : l.entries) {
+        if (e.shown != shown && e.Drawn() != shown) continue;
+        if (found) {
+            several = true;
+            return nullptr;
+        }
+        found = &e;
+    }
+    return found;
+}
+
+// ------------------------------------------------------------ keys
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && DialogKey(watched, static_cast<QKeyEvent*>(e))) return true;
+    // The list's room changed (its scroll bar came or went): the name
+    // column takes what is left.
+    if (e->type() == QEvent::Resize && watched == list_->viewport()) QTimer::singleShot(0, this, [this] { FitColumns(); });
+    return QDialog::eventFilter(watched, e);
+}
+
+bool FileDialog::DialogKey(QObject* from, QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    const bool inBox = from == name_;
+    // A combo box's open list keeps its keys.
+    if (QApplication::activePopupWidget()) return false;
+    if (mods == Qt::AltModifier && key == Qt::Key_Up) {
+        GoTo(ParentOf(folder_));
+        return true;
+    }
+    if (mods == Qt::AltModifier && key == Qt::Key_Left) {
+        GoBack();
+        return true;
+    }
+    if (mods == Qt::AltModifier && key == Qt::Key_Right) {
+        GoForward();
+        return true;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_F5) {
+        GoTo(folder_, Move::Again);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_H) {
+        ShowHidden(!showHidden_);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_L) {
+        // The shown folder's path, to go on typing.
+        PathIntoBox(Shown(WithSlash(folder_)));
+        return true;
+    }
+    if (!inBox && mods == Qt::NoModifier && key == Qt::Key_Backspace && from != lookIn_) {
+        GoTo(ParentOf(folder_));
+        return true;
+    }
+    if (from == list_ && e->text() == QStringLiteral("/")) {
+        PathIntoBox(QStringLiteral("/"));
+        return true;
+    }
+    return false;
 }
 
 void FileDialog::keyPressEvent(QKeyEvent* e) {
@@ -787,8 +999,11 @@ void FileDialog::keyPressEvent(QKeyEvent* e) {
         Confirm();
         return;
     }
+    if (DialogKey(this, e)) return;
     QDialog::keyPressEvent(e);
 }
+
+// ------------------------------------------------------------ the answer
 
 void FileDialog::Confirm() {
     const QString text = name_->text();
@@ -799,12 +1014,17 @@ void FileDialog::Confirm() {
         }
         // A folder chosen in the list is gone into.
         const ShownEntry* e = rows_->EntryAt(list_->currentIndex().row());
-        if (e && e->kind == FolderEntry::Kind::Folder) GoTo(Join(folder_, e->name));
+        if (e && e->IsFolder()) GoTo(Join(folder_, e->name));
         return;
     }
-    // A name the list put in the box answers its exact bytes.
+    // A name the list put in the box, or a completion, answers its exact
+    // bytes.
     if (text == shownByList_ && !bytesByList_.empty()) {
         DecideOn(bytesByList_);
+        return;
+    }
+    if (text == shownByCompletion_ && !bytesByCompletion_.empty()) {
+        DecideOn(bytesByCompletion_);
         return;
     }
     DecideOn(PathOfTyped(text));
@@ -827,30 +1047,81 @@ void FileDialog::DecideOn(const std::string& path) {
         Say(tr("Looking in %1 …").arg(Shown(ShownPath(folder))));
         return;
     }
-    const ShownListing& l = *it->second;
-    const ShownEntry* found = nullptr;
-    for (const ShownEntry& e : l.entries)
-        if (e.name == name) found = &e;
-    if (found && found->kind == FolderEntry::Kind::Folder) {
-        if (IsFolderMode()) Answer(path);
-        else GoTo(path);
+    const std::shared_ptr<ShownListing> listing = it->second;
+    const ShownListing& l = *listing;
+    // A name that is listed (by its bytes, or as the list shows it) is that
+    // entry: a new name is never made that looks like a listed one.
+    bool several = false;
+    const ShownEntry* found = EntryNamed(l, name, several);
+    if (several) {
+        Say(Shown(ShownPath(path)) + "\n" +
+            tr("Several names in this folder are shown so: choose one in the list."));
+        return;
+    }
+    const std::string chosen = found ? Join(folder, found->name) : path;
+    if (found && found->IsFolder()) {
+        if (IsFolderMode()) Answer(chosen);
+        else GoTo(chosen);
         return;
     }
     if (found) {
-        if (IsFolderMode()) Say(Shown(ShownPath(path)) + "\n" + tr("This is not a folder."));
-        else Answer(path);
+        if (IsFolderMode()) Say(Shown(ShownPath(chosen)) + "\n" + tr("This is not a folder."));
+        else Answer(chosen);
         return;
     }
     if (setup_.mode == Mode::Save || (setup_.mode == Mode::Open && !setup_.fileMustExist && l.listed)) {
         Answer(path);
         return;
     }
-    if (!l.listed) {
-        Say(Shown(ShownPath(folder)) + "\n" + tr("The folder cannot be read (%1).").arg(Shown(ErrorWords(l.error))));
+    // Not in the listing (or in a folder that cannot be listed, or is not
+    // there): the listing may be older than the file, so the
+    // name is looked at before it is called missing.
+    LookThenDecide(path);
+}
+
+void FileDialog::LookThenDecide(const std::string& path) {
+    const Known<PathLook> look = LookWithin(path);
+    if (!look.IsKnown()) {
+        Say(Shown(ShownPath(path)) + "\n" + tr("The file did not answer within a second."));
         return;
     }
-    Say(Shown(ShownPath(path)) + "\n" +
-        (IsFolderMode() ? tr("There is no such folder.") : tr("There is no such file.")));
+    const PathLook& at = look.Value();
+    if (at.There()) {
+        // It is there: the folder is read again, and the name taken.
+        if (FolderOf(path) == folder_) Read(folder_);
+        if (at.IsFolder()) {
+            if (IsFolderMode()) Answer(path);
+            else GoTo(path);
+        } else if (IsFolderMode()) {
+            Say(Shown(ShownPath(path)) + "\n" + tr("This is not a folder."));
+        } else {
+            Answer(path);
+        }
+        return;
+    }
+    if (at.CannotTell()) {
+        Say(Shown(ShownPath(path)) + "\n" + Shown(CannotTellReason(at, IsFolderMode() ? "folder" : "file")));
+        return;
+    }
+    if (!IsFolderMode()) {
+        Say(Shown(ShownPath(path)) + "\n" + tr("There is no such file."));
+        return;
+    }
+    // A folder chooser offers to make the folder typed.
+    Say(Shown(ShownPath(path)) + "\n" + tr("There is no such folder."));
+    if (MsgBox(ShownPath(path) + "\r\n\r\nThere is no such folder. Make it?", vbYesNo + vbQuestion, "Choose a Folder") !=
+        vbYes)
+        return;
+    const Known<Status> made = AnswerWithin<Status>({path, [path] { return MakeFoldersSaying(path); }});
+    if (!made.IsKnown()) {
+        MsgBox(FolderDidNotAnswer(FolderOf(path)), vbExclamation, "Choose a Folder");
+        return;
+    }
+    if (!made.Value()) {
+        MsgBox("The folder cannot be made:\r\n\r\n" + made.Value().reason() + ".", vbExclamation, "Choose a Folder");
+        return;
+    }
+    Answer(path);
 }
 
 void FileDialog::Answer(const std::string& path) {

@@ -74,6 +74,10 @@ const Allowed kAllowed[] = {
     // reads its file (a file system that stops answering between the look
     // and the read still holds the read).
     {"app/preview_loader.cpp", 4, "the file the open dialog's preview shows, read after its look answered"},
+    // The open dialog's preview looks at its file on a thread of its own,
+    // as a question of the layer (its clock, its file's key), which the
+    // panel's timer watches within the limit: the window never waits.
+    {"app/frmWyDialogEx.cpp", 1, "the preview's look, in its own question on its own thread"},
 };
 
 // Windows outside the main window's folders whose browsers are scanned too.
