@@ -590,10 +590,16 @@ TEST(FileDialogHabits, AFolderOf200000FilesHoldsNothing) {
                   WaitFor([&] { return list->model()->rowCount() >= kFiles - kFiles / 100; }, 20000);
                   listed = list->model()->rowCount();
                   list->setFocus();
+                  // Each step is one command of the user's, with the
+                  // window's events between them as a user's hand leaves.
+                  const auto pause = [] { WaitFor([] { return false; }, 50); };
                   ClickColumnTitle(d, 1);
+                  pause();
                   ClickColumnTitle(d, 1);
+                  pause();
                   SendKey(d, Qt::Key_H, QString(), Qt::ControlModifier);
                   withHidden = list->model()->rowCount();
+                  pause();
                   SendKey(d, Qt::Key_End);
                   WaitFor([] { return false; }, 1500);
               });

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -99,15 +100,39 @@ struct ReadFolder {
 
 // The way from the reads' threads to the dialog: answers that come after
 // the dialog has gone are dropped, and the work still out for it stops.
+// The part of a read that works with the type database (a program-wide
+// object that the program's end takes down) runs only while the dialog is
+// there: the dialog's end stops it and waits for it to leave, which takes
+// at most one entry's work. The file system is never waited for there.
 struct DialogRelay {
     std::mutex m;
+    std::condition_variable left;
     FileDialog* to = nullptr;
+    int typing = 0;  // reads in their type-database part
     std::atomic<bool> gone{false};
     void Post(std::function<void(FileDialog&)> f) {
         std::lock_guard lock(m);
         if (!to) return;
         FileDialog* d = to;
         QMetaObject::invokeMethod(d, [d, f = std::move(f)] { f(*d); }, Qt::QueuedConnection);
+    }
+    // false: the dialog has gone, and the part is not to run.
+    bool EnterTypes() {
+        std::lock_guard lock(m);
+        if (gone) return false;
+        ++typing;
+        return true;
+    }
+    void LeaveTypes() {
+        std::lock_guard lock(m);
+        --typing;
+        left.notify_all();
+    }
+    void End() {
+        std::unique_lock lock(m);
+        gone = true;
+        to = nullptr;
+        left.wait(lock, [this] { return typing == 0; });
     }
 };
 
@@ -160,11 +185,7 @@ FileDialog::FileDialog(QWidget* owner, const QString& title, Setup setup)
     follow_->start();
 }
 
-FileDialog::~FileDialog() {
-    relay_->gone = true;
-    std::lock_guard lock(relay_->m);
-    relay_->to = nullptr;
-}
+FileDialog::~FileDialog() { relay_->End(); }
 
 void FileDialog::BuildControls() {
     auto* outer = new QVBoxLayout(this);
@@ -454,8 +475,11 @@ void FileDialog::Read(const std::string& folder) {
             auto read = std::make_shared<ReadFolder>();
             read->folder = folder;
             if (got.IsKnown()) {
+                if (!relay->EnterTypes()) return;
+                read->listing = SortedListing(std::move(got.Value()), look.Value(), filters, relay->gone);
+                relay->LeaveTypes();
+                if (!read->listing) return;
                 read->answered = true;
-                read->listing = SortedListing(std::move(got.Value()), look.Value(), filters);
             }
             relay->Post([read](FileDialog& d) { d.Arrived(*read); });
             if (!read->answered || !read->listing->listed) return;

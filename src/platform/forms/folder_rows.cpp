@@ -27,7 +27,8 @@ int64_t WallClock(int64_t seconds) {
 }
 
 std::shared_ptr<ShownListing> SortedListing(FolderListing&& raw, const PathLook& folder,
-                                     const std::vector<std::pair<std::string, std::string>>& filters) {
+                                     const std::vector<std::pair<std::string, std::string>>& filters,
+                                     const std::atomic<bool>& stop) {
     auto out = std::make_shared<ShownListing>();
     out->listed = raw.listed;
     out->error = raw.error;
@@ -39,6 +40,7 @@ std::shared_ptr<ShownListing> SortedListing(FolderListing&& raw, const PathLook&
     QHash<QString, int> typeOf;  // by lower-case extension
     const QMimeDatabase mimes;
     for (FolderEntry& e : raw.entries) {
+        if (stop.load(std::memory_order_relaxed)) return nullptr;
         ShownEntry s;
         s.shown = Shown(e.name);
         if (!(IsUtf8(e.name) && MarkedName(e.name) == e.name)) s.marked = Shown(MarkedName(e.name));
@@ -60,6 +62,7 @@ std::shared_ptr<ShownListing> SortedListing(FolderListing&& raw, const PathLook&
         s.name = std::move(e.name);
         out->entries.push_back(std::move(s));
     }
+    if (stop) return nullptr;
     std::stable_sort(out->entries.begin(), out->entries.end(), [](const ShownEntry& a, const ShownEntry& b) {
         if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
         const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);

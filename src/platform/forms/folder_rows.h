@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,9 +84,11 @@ struct ShownListing {
 // A listing as the dialog shows it, made on the reading thread: the
 // entries sorted folders first, then by name without regard to case; the
 // types of the files; `folder` as it was looked at (to see later changes
-// by); `filters` the dialog's file types.
+// by); `filters` the dialog's file types. Null when `stop` was set before
+// it was made.
 std::shared_ptr<ShownListing> SortedListing(FolderListing&& raw, const PathLook& folder,
-                                            const std::vector<std::pair<std::string, std::string>>& filters);
+                                            const std::vector<std::pair<std::string, std::string>>& filters,
+                                            const std::atomic<bool>& stop);
 
 // The rows of the shown folder: its folders, then the files the file type
 // lets through (none in a folder dialog); names starting with "." only
