@@ -82,12 +82,19 @@ TEST_F(IcoObject, OpenWithAndWithoutPng) {
     EXPECT_FALSE(ico.GetAlphaBytes(1, wrong));
     EXPECT_EQ(wrong(0, 0), 7);
 
-    // A PNG entry outside 8..256 pixels is skipped; the bitmap entry opens.
-    for (int side : {300, 4}) {
-        const std::string g = Put("bad.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(side, side, Opaque))}));
-        EXPECT_TRUE(ico.OpenICO(g, 1, true)) << side;
-        EXPECT_TRUE(ico.EntrySkipped(1)) << side;
-        EXPECT_FALSE(ico.EntrySkipped(0)) << side;
+    // A PNG entry larger than 256 pixels is skipped; the bitmap entry opens.
+    // One smaller than the editing area takes (4 x 4, 1 x 1) is read.
+    struct Side {
+        int side;
+        bool skipped;
+    };
+    for (const Side c : {Side{300, true}, Side{4, false}, Side{1, false}}) {
+        const std::string g =
+            Put("bad.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(c.side, c.side, Opaque))}));
+        EXPECT_TRUE(ico.OpenICO(g, 1, true)) << c.side;
+        EXPECT_EQ(ico.EntrySkipped(1), c.skipped) << c.side;
+        EXPECT_FALSE(ico.EntrySkipped(0)) << c.side;
+        if (!c.skipped) EXPECT_EQ(ico.IconWidth(1), c.side);
     }
     // An icon file opened as a cursor is read as an icon.
     ASSERT_TRUE(ico.OpenICO(f, 2, false));
@@ -112,11 +119,9 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
         const char* reason;  // part of the reason given
     } cases[] = {
         {"PNG 194 x 313", RawEntry(QtPng(194, 313, Soft), 194, 0),
-         "its PNG picture is 194 x 313 pixels; items of 8 to 256 pixels a side are read"},
+         "its PNG picture is 194 x 313 pixels; items of 1 to 256 pixels a side are read"},
         {"PNG 300 x 300", RawEntry(QtPng(300, 300, Opaque), 0, 0),
-         "its PNG picture is 300 x 300 pixels; items of 8 to 256 pixels a side are read"},
-        {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4),
-         "its PNG picture is 4 x 4 pixels; items of 8 to 256 pixels a side are read"},
+         "its PNG picture is 300 x 300 pixels; items of 1 to 256 pixels a side are read"},
         {"PNG header checksum", RawEntry(PngHead(32, 32, 8, 6, true)), "checksum"},
         {"PNG that does not decode", RawEntry(undecodable), "cannot be decoded"},
         {"bitmap 2000 wide", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 4, 2000, 4),

@@ -164,7 +164,8 @@ TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
         {"good header", PngHead(16, 16), true},
         {"bad header checksum", PngHead(16, 16, 8, 6, true), false},
         {"300 pixels wide", PngHead(300, 16), false},
-        {"4 pixels high", PngHead(16, 4), false},
+        // (A small one, 4 or 1 pixels a side, is read: IcoObject.OpenWithAndWithoutPng.)
+        {"no pixels high", PngHead(16, 0), false},
         {"a billion pixels", PngHead(40000, 40000), false},
         {"depth 3", PngHead(16, 16, 3, 6), false},
         {"colour type 5", PngHead(16, 16, 8, 5), false},

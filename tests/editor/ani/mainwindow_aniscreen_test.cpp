@@ -874,7 +874,9 @@ TEST(MainWindowAniScreen, ARefusedFromEditingAreaLeavesTheAnimationUnchanged) {
 }
 
 // An icon or cursor file refused for the current frame says why on the
-// line below the refusal.
+// line below the refusal; a name that reaches no file, or a folder, is said
+// to be so. What the file is comes from its bytes: an icon under a name
+// ending in ".cur", or a cursor under ".ico", loads as what it is.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
     AniWindow a("aniscreen-frame-file");
@@ -892,6 +894,9 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
     far[10] = 40, far[11] = 0, far[12] = 3, far[13] = 0;
     anitest::WriteAll(a.dir / "far.cur", far);
     anitest::WriteAll(a.dir / "junk.ico", anitest::Bytes(64, 0x5A));
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "hot.cur", "--cursor -X 5 -Y 6 " + icotest::Q(p32)));
+    anitest::WriteAll(a.dir / "cursor.ico", anitest::ReadAll(a.dir / "hot.cur"));
+    fs::create_directory(a.dir / "folder.cur");
     struct Case {
         const char* file;
         std::string box;  // after the path
@@ -900,8 +905,9 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         {"small.ico", "\r\n\r\nSize not of current ANI size.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
         {"small.cur", "\r\n\r\nInvalid cursor file.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
         {"big.cur", "\r\n\r\nSize not of current ANI size.\r\nIts image is 48 x 48 pixels, the frames 32 x 32."},
-        {"icon.cur", "\r\n\r\nInvalid cursor file.\r\nThe file is an icon, not a cursor."},
         {"far.cur", "\r\n\r\nInvalid cursor file.\r\nIts hotspot (40, 3) lies outside its 32 x 32 image."},
+        {"missing.cur", "\r\n\r\nFile not found."},
+        {"folder.cur", "\r\n\r\nThis file cannot be opened: a folder, not a regular file."},
     };
     a.ShowScreen();
     a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames
@@ -915,6 +921,14 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, path + c.box);
+    }
+    for (const char* file : {"icon.cur", "cursor.ico"}) {
+        SCOPED_TRACE(file);
+        MsgBoxScript none;
+        DialogScript files({DialogAnswer::FileChosen((a.dir / file).string())});
+        a.cmd(16).PerformClick();
+        EXPECT_TRUE(none.shown().empty()) << none.shown()[0].prompt;
+        EXPECT_EQ(a.w.GetAniFrames().AniFrameRecords[0].BitDepth, 32);
     }
     anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
