@@ -1,6 +1,7 @@
 #include "animation/ani_assemble.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "animation/ani_format.h"
 #include "bitmap/basWyMain.h"
@@ -343,16 +344,27 @@ CheckedFrames ReadAndCheckFrames(const AniEntryList& list) {
     return out;
 }
 
+namespace {
+
+// Why the new file may not replace `target` (none when it may): a look
+// that cannot tell whether it is there, or a protected file found there.
+std::optional<CreateResult> TargetRefusal(const std::string& target) {
+    // An existing target is only checked here, never deleted: the new file
+    // replaces it in one rename once it is complete.
+    const pix::PathLook look = pix::LookAtPath(target);
+    if (look.CannotTell()) return CreateResult{CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
+    if (look.There() && basWyPublic::IsFileProtected(target))
+        return CreateResult{CreateOutcome::Refused,
+                            "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
+    return std::nullopt;
+}
+
+}  // namespace
+
 CreateResult CreateAniFile(const std::string& target, const CheckedFrames& frames, const AniEntryList& list,
                            const std::string& title, const std::string& artist) {
     if (!frames.refusal.empty()) return {CreateOutcome::Invalid, frames.refusal};
-    // An existing target is only checked here, never deleted: the new file
-    // replaces it in one rename once it is complete.
-    // A target whose look cannot tell whether it is there is not written.
-    const pix::PathLook look = pix::LookAtPath(target);
-    if (look.CannotTell()) return {CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
-    if (look.There() && basWyPublic::IsFileProtected(target))
-        return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
+    if (std::optional<CreateResult> refused = TargetRefusal(target)) return *refused;
     const pix::Status written = ani::WriteANIFrames(target, frames.files, list.EntryJiffies(), title, artist);
     if (written) return {CreateOutcome::Created, "ANI successfully created."};
     return {CreateOutcome::Failed, pix::FileRefusal(target, "Failed to create ANI file.", written.reason())};
@@ -361,10 +373,7 @@ CreateResult CreateAniFile(const std::string& target, const CheckedFrames& frame
 CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
                            const std::string& artist) {
     // A protected target is refused before a frame is read.
-    const pix::PathLook look = pix::LookAtPath(target);
-    if (look.CannotTell()) return {CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
-    if (look.There() && basWyPublic::IsFileProtected(target))
-        return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
+    if (std::optional<CreateResult> refused = TargetRefusal(target)) return *refused;
     return CreateAniFile(target, ReadAndCheckFrames(list), list, title, artist);
 }
 

@@ -71,20 +71,15 @@ bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEA
     return true;
 }
 
-// A bitmap header the loaders can decode: a depth they know, no
-// compression, 1 to 256 pixels a side.
+// A bitmap header the probe chooses among: a depth the loaders know, no
+// compression, 1 to 256 pixels a side. (The loaders, as every decoder of
+// icon items, do not read the compression field: an item whose field says
+// it is compressed is drawn from its rows as they lie when the probe falls
+// back to it.)
 bool UsableHeader(const win::BITMAPINFOHEADER& h) {
     const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
-    return (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) && ico::CompressionRefusal(h).empty() &&
+    return (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) && h.biCompression == win::BI_RGB &&
            w >= 1 && w <= 256 && ht >= 1 && ht <= 256;
-}
-
-// Why a bitmap item is refused for its compression ("" for an uncompressed
-// one, and for an item that is no bitmap: its own read says what it is).
-std::string CompressedItem(const pix::Bytes& file, const ICONDIRENTRY& e) {
-    win::BITMAPINFOHEADER h{};
-    if (!ReadInfoHeaderAt(file, e.dwImageOffset, h) || h.biSize > 100) return "";
-    return ico::CompressionRefusal(h);
 }
 
 void Commit(pix::PictureBox& box) { box.PersistDrawing(); }
@@ -595,8 +590,6 @@ pix::Status ReadIconEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix
         if (squareOnly && !(W == H && (W == 16 || W == 24 || W == 32 || W == 48)))
             return pix::Fail(ItemName(index) + " is " + size +
                              "; only items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 are read here.");
-        if (std::string why = CompressedItem(file, e); !why.empty())
-            return pix::Fail(ItemName(index) + " cannot be drawn: " + why + ".");
         int32_t B, C;
         if (colourBasisSwitch == 1 && colourBasis == 0) {
             B = e.wBitCount;
@@ -658,8 +651,6 @@ pix::Status ReadCursorEntry(const pix::Bytes& file, pix::PictureBox& imageBox, p
         const std::string size = std::to_string(W ? W : 256) + " x " + std::to_string(H ? H : 256);
         if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
             return pix::Fail(ItemName(index) + " is " + size + "; cursors of 32 x 32 or 48 x 48 are read here.");
-        if (std::string why = CompressedItem(file, e); !why.empty())
-            return pix::Fail(ItemName(index) + " cannot be drawn: " + why + ".");
         if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader))
             return pix::Fail(ItemName(index) + " " + ico::OutsideFileReason(e, file.size(), ico::kInfoHeaderSize) + ".");
         const int32_t B = EntryHeader.biBitCount;

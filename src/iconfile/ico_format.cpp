@@ -109,12 +109,6 @@ int16_t FileTypeOfHeader(const ICONDIR& d) {
     return d.idReserved == 0 && (d.idType == 1 || d.idType == 2) ? d.idType : 0;
 }
 
-std::string CompressionRefusal(const win::BITMAPINFOHEADER& h) {
-    if (h.biCompression == win::BI_RGB) return "";
-    return "its bitmap is compressed (compression field " + std::to_string(h.biCompression) +
-           "); only uncompressed bitmaps are read";
-}
-
 std::string EntryCountRefusal(const ICONDIR& d) {
     const uint16_t stored = static_cast<uint16_t>(d.idCount);
     if ((d.idType == 1 || d.idType == 2) && stored > kMaxDirectoryEntries)
@@ -264,7 +258,9 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
     const int32_t bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
         return pix::Fail(BitCountRefusal(bpp));
-    if (std::string why = CompressionRefusal(h); !why.empty()) return pix::Fail(why);
+    // The compression field is not read, by this decoder as by every other
+    // decoder of icon items (the loaders of File > Open included): the rows
+    // follow the header and its table whatever it says.
     const int32_t w = h.biWidth;
     const int32_t ht = h.biHeight / 2;
     if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return pix::Fail(SideRefusal("bitmap", w, ht, 1, maxSide));

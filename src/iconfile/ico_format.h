@@ -58,10 +58,6 @@ ICONDIR ReadIconDir(const uint8_t* p);
 // file, 0 neither. The bytes decide, never the file's name: a cursor
 // copied under a name ending in ".ico" is a cursor.
 int16_t FileTypeOfHeader(const ICONDIR& d);
-// Why a bitmap item's header is refused for its compression field ("" for
-// an uncompressed bitmap, BI_RGB): every decoder of icon and cursor items
-// asks this one rule, so an item opens alone or among others alike.
-std::string CompressionRefusal(const win::BITMAPINFOHEADER& h);
 ICONDIRENTRY ReadDirEntry(const uint8_t* p);
 win::BITMAPINFOHEADER ReadInfoHeader(const uint8_t* p);
 void PutIconDir(pix::ByteWriter& w, const ICONDIR& d);

@@ -128,7 +128,6 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
          "its bitmap is 2000 x 16 pixels; items of 1 to 1024 pixels a side are read"},
         {"bitmap of 16 bpp", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 14, 16, 2),
          "its bitmap has 16 bits per pixel; bitmaps of 1, 4, 8, 24 or 32 are read"},
-        {"RLE bitmap", header(BitmapEntry(DiagonalSpec(16, 16, 8)), 16, 1, 4), "compressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +158,36 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
 }
 
 // A PNG entry whose alpha is only 0 and 255 keeps its transparency.
+// The compression field of a bitmap item is not read, by the file object
+// as by the loaders of File > Open: an item whose field says 1 or 3 over
+// rows stored plain opens and draws as the plain item does, alone in its
+// file and among others.
+TEST_F(IcoObject, TheCompressionFieldIsNotRead) {
+    const Block plain = BitmapEntry(DiagonalSpec(16, 16, 8));
+    clsWyICO ico;
+    ASSERT_TRUE(ico.OpenICO(Put("plain.ico", File({plain})), 1, false));
+    clsWyDIB want;
+    ASSERT_TRUE(want.CreateBlankDIB(16, 16, 32, 0xFFFFFF, false));
+    ASSERT_TRUE(ico.DrawIcon_To_DIB(want, 0, 0, 0, false));
+    for (const uint32_t field : {1u, 3u}) {
+        Block marked = plain;
+        for (int i = 0; i < 4; ++i) marked.data[16 + i] = static_cast<uint8_t>(field >> (8 * i));
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(std::to_string(field) + (alone ? ", alone" : ", second of three"));
+            const std::string f = Put("marked.ico", alone ? File({marked}) : File({plain, marked, plain}));
+            const int item = alone ? 0 : 1;
+            ASSERT_TRUE(ico.OpenICO(f, 1, false)) << ico.LastOpenError();
+            ASSERT_FALSE(ico.EntrySkipped(item)) << ico.EntrySkipReason(item);
+            clsWyDIB got;
+            ASSERT_TRUE(got.CreateBlankDIB(16, 16, 32, 0xFFFFFF, false));
+            ASSERT_TRUE(ico.DrawIcon_To_DIB(got, item, 0, 0, false));
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(win::GetPixel(got.DIBhDC(), x, y), win::GetPixel(want.DIBhDC(), x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(IcoObject, PngWithBinaryAlphaKeepsTransparency) {
     const std::string f = Put("bin.ico", File({RawEntry(QtPng(32, 32, Holes))}));
     clsWyICO ico;

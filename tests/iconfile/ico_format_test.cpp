@@ -110,8 +110,7 @@ TEST(IcoFormat, RefusesBrokenAndHostileFiles) {
         {"bit count 2", header(14, 2, 2)},
         {"bit count 16", header(14, 16, 2)},
         {"bit count 0", header(14, 0, 2)},
-        {"RLE compression", header(16, 1, 4)},
-        {"bitfields compression", header(16, 3, 4)},
+        // (A compression field is not read: IcoObject.TheCompressionFieldIsNotRead.)
         {"XOR rows cut short", truncatedXor},
         {"colour table cut short", truncatedTable},
         {"PNG bytes with a wrong second word", File({RawEntry({0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 13, 'I', 'H', 'D', 'R'})})},

@@ -14,6 +14,7 @@
 #include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "editor/files/file_roads.h"
+#include "editor/model/selection_region.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "extract/crafted_library.h"
@@ -82,6 +83,7 @@ protected:
         ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red) + " " +
                                       testtools::Quote(blue)));
         goodIco_ = testtools::ReadBytes(ico);
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -b 24 -o " + testtools::Quote(red32Ico_) + " " + testtools::Quote(red)));
         png_ = testtools::ReadBytes(red);
         bmp_ = testtools::ReadBytes(s_.path("g.bmp"));
         ASSERT_TRUE(anitest::WriteAniOfColours(s_.path("good.ani"), 3, 10));
@@ -128,6 +130,7 @@ protected:
     }
 
     Bytes goodIco_, png_, bmp_, ani_, dll_;
+    const std::string red32Ico_ = s_.path("red32.ico");  // a 32 x 32 red icon of 24 BPP
 };
 
 TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
@@ -336,18 +339,6 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
                                   " && convert -size 100x100 plasma:fractal -quality 90 " + testtools::Quote(jpg)));
     const std::string cutPng = cutOf(png, 500), cutGif = cutOf(gif, 300), cutJpg = cutOf(jpg, 2000);
 
-    // A compressed bitmap item (its compression field 3), alone and second of three.
-    const std::string two = s_.path("two.ico");
-    ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(two) + " " + testtools::Quote(red_) + " " +
-                                  testtools::Quote(blue_)));
-    const auto [redEntry, redItem] = OnlyItem(testtools::ReadBytes(s_.path("good.ico")));
-    Bytes squeezed = redItem;
-    squeezed[16] = 3;
-    const std::string alone = s_.path("field3.ico"), among = s_.path("field3-of-three.ico");
-    WriteBytes(alone, IconOfItems(redEntry, {squeezed}));
-    WriteBytes(among, IconOfItems(redEntry, {redItem, squeezed, redItem}));
-    const std::string field3 = "Item 2 cannot be drawn: its bitmap is compressed (compression field 3); only "
-                               "uncompressed bitmaps are read.";
 
     // A file of as many items as a file can hold.
     const std::string fullIco = s_.path("full.ico");
@@ -368,17 +359,6 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
                               DialogScript files{DialogAnswer::FileChosen(path)};
                               d_->Menu("mnuFileMultiSub", 0).Click();
                           }};
-    // The manager's Full List (File > Multi-Item > List / Save / ... opens
-    // the file there), stepped to the second item.
-    const Road fullList{"the multi-item manager's Full List", [&](const std::string& path) {
-                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                FormDriver md(f, false);
-                                md.Click("cmdDownFullList");
-                                if (f.IsLoaded()) f.Unload();
-                            });
-                            DialogScript files{DialogAnswer::FileChosen(path)};
-                            d_->Menu("mnuFileMultiSub", 0).Click();
-                        }};
 
     // An animated cursor of more frames than the screen holds.
     const std::string many = s_.path("many.ani");
@@ -404,8 +384,6 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
                                "The file is cut short: its JPEG data end before the picture's end."},
         {&managerAdd, fullIco, crlf + crlf + "No item can be added to this file." + crlf +
                                    "The file already holds 32767 items, the most an icon or cursor file can hold."},
-        {&open, alone, crlf + crlf + "Failed to load this file." + crlf + "Item 1" + field3.substr(6)},
-        {&fullList, among, crlf + crlf + field3},
         {&open, many, crlf + crlf + "Frame count in excess of 70" + crlf +
                           "The file holds more than 70 frames; the screen opens at most 70."},
     };
@@ -429,6 +407,70 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
     EXPECT_TRUE(r.IsCursor);
     EXPECT_EQ(std::make_pair(r.HotspotX, r.HotspotY), std::make_pair(int16_t{3}, int16_t{4}));
     EXPECT_EQ(std::make_pair(r.ColorCount, r.BitCount), std::make_pair(r.DataColorCount, r.DataBitCount));
+}
+
+// One decoder for a bitmap item whose compression field says 3 over rows
+// stored plain (its field set by hand): File > Open opens it alone, and the
+// manager's Full List draws it second of three, without a box.
+TEST_F(MainWindowFileBoxes, ACompressionFieldOfThreeIsDrawnAloneAndAmongOthers) {
+    const auto [redEntry, redItem] = OnlyItem(testtools::ReadBytes(red32Ico_));
+    Bytes marked = redItem;
+    pix::WriteLE32(marked.data() + 16, 3);
+    const std::string alone = s_.path("field3.ico"), among = s_.path("field3-of-three.ico");
+    WriteBytes(alone, IconOfItems(redEntry, {marked}));
+    WriteBytes(among, IconOfItems(redEntry, {redItem, marked, redItem}));
+
+    for (const auto& b : BoxesOf([&] { fileroads::OpenRoad(*d_).take(alone); })) ADD_FAILURE() << b.prompt;
+    EXPECT_EQ(program_->Window().Workspace().CurrentRecord().FileSpec, alone);
+    EXPECT_EQ(pix::editor::PixelAt(*program_->Window().Workspace().Edit().picImage.Image(), 16, 16), 0xFF0000u);
+
+    uint32_t drawn = 0;
+    bool shown = false;
+    const auto boxes = BoxesOf([&] {
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            auto& m = static_cast<frmWyIconMulti&>(f);
+            FormDriver md(m, false);
+            // File > List / Save / ... opens the file in the Full List.
+            md.Click("cmdDownFullList");
+            shown = m.picFullList.Visible();
+            const int w = m.picFullList.ScaleWidth(), h = m.picFullList.ScaleHeight();
+            drawn = win::GetPixel(m.picFullList.Surface().hDC(), w / 2, h / 2);
+            m.Unload();
+        });
+        DialogScript files{DialogAnswer::FileChosen(among)};
+        d_->Menu("mnuFileMultiSub", 0).Click();
+    });
+    for (const auto& b : boxes) ADD_FAILURE() << b.prompt;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(drawn, win::RGB(255, 0, 0));
+}
+
+// A PNG item smaller than the editing area takes (4 x 4) is drawn in the
+// Full List: the 8 to 128 pixels are the editing area's limit, not the
+// viewer's.
+TEST_F(MainWindowFileBoxes, ASmallPngItemIsDrawnInTheFullList) {
+    const std::string tiny = s_.path("tiny4.png"), ico = s_.path("tiny.ico");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 4x4 xc:'rgb(0,0,255)' PNG32:" + testtools::Quote(tiny) +
+                                  " && icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red_) +
+                                  " -r " + testtools::Quote(tiny)));
+    uint32_t drawn = 0;
+    bool shown = false;
+    const auto boxes = BoxesOf([&] {
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            auto& m = static_cast<frmWyIconMulti&>(f);
+            FormDriver md(m, false);
+            md.Click("cmdDownFullList");
+            shown = m.picFullList.Visible();
+            const int w = m.picFullList.ScaleWidth(), h = m.picFullList.ScaleHeight();
+            drawn = win::GetPixel(m.picFullList.Surface().hDC(), w / 2, h / 2);
+            m.Unload();
+        });
+        DialogScript files{DialogAnswer::FileChosen(ico)};
+        d_->Menu("mnuFileMultiSub", 0).Click();
+    });
+    for (const auto& b : boxes) ADD_FAILURE() << b.prompt;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(drawn, win::RGB(0, 0, 255));
 }
 
 // The frame assembler reads and checks its frames before it asks for the

@@ -295,12 +295,12 @@ TEST_F(KeptFileTest, SavedComparesEveryByteTheDecoderReads) {
         bool cursor;  // read as the frame reader reads a cursor added to an animation
         size_t at;    // the byte another program writes, from the item's start
     } cases[] = {
-        // (A compressed bitmap is refused by every decoder: its size field
-        // alone is shown by an uncompressed one, in its rows and its mask.)
-        {"a size field of its header alone, a byte of its rows",
-         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 14, 40); }), false, 100},
-        {"a size field of its header alone, a byte of its mask",
-         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 14, 40); }), false, 250},
+        {"bit-field compression, a size field of its header alone",
+         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 16, 3), pix::WriteLE32(b.data() + 14, 40); }),
+         false, 100},
+        {"run-length compression, a size field of its header alone",
+         with(one, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 16, 1), pix::WriteLE32(b.data() + 14, 40); }),
+         false, 250},
         {"16 colours used of 8 bits, a size field as if its table held 16",
          with(pal, [](pix::Bytes& b) { pix::WriteLE32(b.data() + 22 + 32, 16), pix::WriteLE32(b.data() + 14, 2216 - 960); }),
          false, 2215},
