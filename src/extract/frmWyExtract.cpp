@@ -398,11 +398,9 @@ void frmWyExtract::FilList_Click() {
 
 void frmWyExtract::FilList_MouseDown(int button, int, float, float) {
     if (button != 1 || FilList.ListIndex() < 0) return;
+    // A click on a file scans it, the one already selected too.
     tmrSelectionRests.SetEnabled(false);
-    // A click on the file shown changes nothing; on any other, the selected
-    // one included when nothing of it is shown, it is scanned.
-    const std::string path = pix::JoinPath(folderPath_, fileNames_[static_cast<size_t>(FilList.ListIndex())]);
-    if (path != shownFile_) ScanSelectedFile();
+    ScanSelectedFile();
 }
 
 void frmWyExtract::tmrSelectionRests_Timer() {
@@ -494,7 +492,6 @@ void frmWyExtract::ScanSelectedFile() {
             fraImagesPanel1.SetVisible(false);
             DrawThumbnailPanel();
             gFileSpec = path;
-            shownFile_ = path;
             lblIconCount.SetCaption("Total " + std::to_string(LastFoundIndex + 1));
             for (auto* b : {&cmdSave, &cmdSaveAll, &cmdSelect[0], &cmdSelect[1]}) b->SetEnabled(true);
             Busy = false;
@@ -517,7 +514,6 @@ void frmWyExtract::ScanSelectedFile() {
 
 void frmWyExtract::ResetExtractLists() {
     Scan.Reset();
-    shownFile_.clear();
     LastFoundIndex = -1;
     SelectedItem = 0;
     picIconsList.Surface().ClearPicture();

@@ -158,6 +158,4 @@ private:
     std::vector<std::string> fileNames_;    // the name of each file-list line, as on disk
     std::vector<std::string> drives_;
     bool fillingFolders_ = false;
-    // The file whose images the panels show ("" none).
-    std::string shownFile_;
 };

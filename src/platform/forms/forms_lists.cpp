@@ -257,6 +257,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         MovingBy(ListBox::Mover::Key, [&] { QListWidget::keyPressEvent(e); });
     }
+    // The keyboard's focus coming to a list without a current item makes its
+    // first line current, as the keys would.
+    void focusInEvent(QFocusEvent* e) override {
+        MovingBy(ListBox::Mover::Key, [&] { QListWidget::focusInEvent(e); });
+    }
     void mousePressEvent(QMouseEvent* e) override {
         dragging = false;
         MovingBy(ListBox::Mover::Mouse, [&] { QListWidget::mousePressEvent(e); });
