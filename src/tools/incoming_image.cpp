@@ -229,6 +229,19 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
                 // color table, and one cut in its image they fill without a word.
                 if (std::string cut = GifCutShortReason(path); !cut.empty()) return Fail(cut);
             }
+            if (route == IncomingRoute::Tiff) {
+                // A TIFF file whose header points past its end, where its list
+                // of pictures and their sizes should lie, was cut short.
+                auto head = ReadPrefix(path, 8);
+                if (!head) return head.error();
+                const Bytes& b = *head;
+                if (b.size() == 8 && (b[0] == 'I' || b[0] == 'M') && b[0] == b[1]) {
+                    const uint64_t directory = b[0] == 'I' ? ReadLE32(&b[4]) : ReadBE32(&b[4]);
+                    if (directory + 2 > FileSizeOf(path))
+                        return Fail("the file is cut short: its list of pictures (at byte " + std::to_string(directory) +
+                                    ") lies past its end");
+                }
+            }
             int32_t w = 0, h = 0;
             if (!codec::PeekSize(path, w, h)) return Fail("no picture can be read from the file, not even its size");
             if (route == IncomingRoute::Picture) {

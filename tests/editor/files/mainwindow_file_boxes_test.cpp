@@ -337,7 +337,14 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
     ASSERT_TRUE(testtools::RunCmd("convert -size 128x128 plasma:fractal -depth 8 PNG24:" + testtools::Quote(png) +
                                   " && convert -size 64x64 plasma:fractal " + testtools::Quote(gif) +
                                   " && convert -size 100x100 plasma:fractal -quality 90 " + testtools::Quote(jpg)));
-    const std::string cutPng = cutOf(png, 500), cutGif = cutOf(gif, 300), cutJpg = cutOf(jpg, 2000);
+    const std::string tif = s_.path("plasma.tif");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 128x128 plasma:fractal " + testtools::Quote(tif)));
+    const std::string cutPng = cutOf(png, 500), cutGif = cutOf(gif, 300), cutJpg = cutOf(jpg, 2000),
+                      cutTif = cutOf(tif, 20000);
+    // ImageMagick writes a TIFF's list of pictures after their data.
+    const Bytes tifHead = testtools::ReadBytes(tif);
+    const uint32_t tifList = pix::ReadLE32(tifHead.data() + 4);
+    ASSERT_GT(tifList, 20000u);
 
 
     // A file of as many items as a file can hold.
@@ -382,6 +389,12 @@ TEST_F(MainWindowFileBoxes, WhatANewcomerMeetsIsSaidTruly) {
                               "The file is cut short: its JPEG data end before the picture's end."},
         {&convert, cutJpg, crlf + crlf + "Failed to load this file." + crlf +
                                "The file is cut short: its JPEG data end before the picture's end."},
+        {&import, cutTif, crlf + crlf + "Failed to load this file." + crlf +
+                              "The file is cut short: its list of pictures (at byte " + std::to_string(tifList) +
+                              ") lies past its end."},
+        {&convert, cutTif, crlf + crlf + "Failed to load this file." + crlf +
+                               "The file is cut short: its list of pictures (at byte " + std::to_string(tifList) +
+                               ") lies past its end."},
         {&managerAdd, fullIco, crlf + crlf + "No item can be added to this file." + crlf +
                                    "The file already holds 32767 items, the most an icon or cursor file can hold."},
         {&open, many, crlf + crlf + "Frame count in excess of 70" + crlf +
