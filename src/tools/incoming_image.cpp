@@ -32,10 +32,12 @@ constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
 
 using win::kWhite;
 
-// The first `n` bytes of a regular file (fewer when it is shorter).
-Result<Bytes> ReadPrefix(const std::string& path, size_t n) {
+// The first `n` bytes of a regular file (fewer when it is shorter), and
+// the file's length in `length` when asked.
+Result<Bytes> ReadPrefix(const std::string& path, size_t n, uint64_t* length = nullptr) {
     InputFile file;
     PIX_TRY(file.Open(path));
+    if (length) *length = file.Size();
     Bytes head(static_cast<size_t>(std::min<uint64_t>(n, file.Size())));
     if (!head.empty() && !file.ReadAt(0, head.data(), head.size())) return Fail("cannot read the header");
     return head;
@@ -232,12 +234,13 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             if (route == IncomingRoute::Tiff) {
                 // A TIFF file whose header points past its end, where its list
                 // of pictures and their sizes should lie, was cut short.
-                auto head = ReadPrefix(path, 8);
+                uint64_t length = 0;
+                auto head = ReadPrefix(path, 8, &length);
                 if (!head) return head.error();
                 const Bytes& b = *head;
                 if (b.size() == 8 && (b[0] == 'I' || b[0] == 'M') && b[0] == b[1]) {
                     const uint64_t directory = b[0] == 'I' ? ReadLE32(&b[4]) : ReadBE32(&b[4]);
-                    if (directory + 2 > FileSizeOf(path))
+                    if (directory + 2 > length)
                         return Fail("the file is cut short: its list of pictures (at byte " + std::to_string(directory) +
                                     ") lies past its end");
                 }
