@@ -1,6 +1,7 @@
 #include "animation/ani_assemble.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "animation/ani_format.h"
 #include "bitmap/basWyMain.h"
@@ -42,15 +43,30 @@ bool IsGroupSize(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48
 struct ReadAnswer {
     pix::Status read;
     pix::Bytes bytes;
-    std::string why;
+    // Why not: what is at the path when it is no file to read ("File not
+    // found.", a folder), else why the file's bytes could not be read.
+    std::string what, why;
 };
 
-// Why a cursor file could not be read whole (after its read failed).
-std::string ReadFailure(const std::string& path, const pix::Status& read) {
-    if (std::string why = pix::WhyNotReadable(path); !why.empty()) return why;
-    if (pix::FileSizeOf(path) > static_cast<int64_t>(ico::kMaxIconFileBytes))
-        return "it is larger than the " + std::to_string(ico::kMaxIconFileBytes >> 20) + " MB a cursor file may hold";
-    return read.reason();
+// A cursor file read whole, or the box's words for why not.
+ReadAnswer ReadCursorFile(const std::string& path) {
+    ReadAnswer a;
+    a.read = pix::ReadFileBytes(path, a.bytes, ico::kMaxIconFileBytes);
+    if (a.read) return a;
+    // Missing, a folder or a device is no cursor file at all: said as such.
+    if (const pix::PathLook look = pix::LookAtPath(path); !look.IsFile()) {
+        a.what = basWyMain::CannotOpenText(path, look);
+        return a;
+    }
+    a.what = "Invalid cursor file.";
+    if (std::string why = pix::WhyNotReadable(path); !why.empty())
+        a.why = "the file cannot be read: " + why;
+    else if (pix::FileSizeOf(path) > static_cast<int64_t>(ico::kMaxIconFileBytes))
+        a.why = "the file cannot be read: it is larger than the " + std::to_string(ico::kMaxIconFileBytes >> 20) +
+                " MB a cursor file may hold";
+    else
+        a.why = "the file cannot be read: " + a.read.reason();
+    return a;
 }
 
 }  // namespace
@@ -295,50 +311,70 @@ std::string ValidateFrames(const std::vector<std::string>& entries, const std::v
 std::string ValidateEntries(const std::vector<std::string>& entries) {
     std::vector<pix::Bytes> files(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (const pix::Status read = pix::ReadFileBytes(entries[i], files[i], ico::kMaxIconFileBytes); !read)
-            return EntryRefusal(i, entries[i], "Invalid cursor file.", "the file cannot be read: " + ReadFailure(entries[i], read));
+        ReadAnswer a = ReadCursorFile(entries[i]);
+        if (!a.read) return EntryRefusal(i, entries[i], a.what, a.why);
+        files[i] = std::move(a.bytes);
     }
     return ValidateFrames(entries, files);
 }
 
-CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
-                           const std::string& artist) {
-    // An existing target is only checked here, never deleted: the new file
-    // replaces it in one rename once it is complete.
-    // A target whose look cannot tell whether it is there is not written.
-    const pix::PathLook look = pix::LookAtPath(target);
-    if (look.CannotTell()) return {CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
-    if (look.There() && basWyPublic::IsFileProtected(target))
-        return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
+CheckedFrames ReadAndCheckFrames(const AniEntryList& list) {
+    CheckedFrames out;
     // Each cursor file is read whole once, every file within the limit of a
     // look: the frames are checked and written from these bytes, so a file
     // cut or changed after Add is refused rather than written as it now is.
     const std::vector<std::string>& entries = list.Entries();
     std::vector<pix::FileQuestion<ReadAnswer>> questions;
-    for (const std::string& path : entries)
-        questions.push_back({path, [path] {
-                                 ReadAnswer a;
-                                 a.read = pix::ReadFileBytes(path, a.bytes, ico::kMaxIconFileBytes);
-                                 if (!a.read) a.why = ReadFailure(path, a.read);
-                                 return a;
-                             }});
+    for (const std::string& path : entries) questions.push_back({path, [path] { return ReadCursorFile(path); }});
     std::vector<pix::Known<ReadAnswer>> answers = pix::AnswersWithin(std::move(questions));
-    std::vector<pix::Bytes> files(entries.size());
+    out.files.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!answers[i].IsKnown())
-            return {CreateOutcome::Invalid,
-                    EntryRefusal(i, entries[i], "The file did not answer within a second.", "")};
+        if (!answers[i].IsKnown()) {
+            out.refusal = EntryRefusal(i, entries[i], "The file did not answer within a second.", "");
+            return out;
+        }
         ReadAnswer& a = answers[i].Value();
-        if (!a.read) return {CreateOutcome::Invalid, EntryRefusal(i, entries[i], "Invalid cursor file.", "the file cannot be read: " + a.why)};
-        files[i] = std::move(a.bytes);
+        if (!a.read) {
+            out.refusal = EntryRefusal(i, entries[i], a.what, a.why);
+            return out;
+        }
+        out.files[i] = std::move(a.bytes);
     }
-    if (entries.size() >= 2) {
-        const std::string invalid = ValidateFrames(entries, files);
-        if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};
-    }
-    const pix::Status written = ani::WriteANIFrames(target, files, list.EntryJiffies(), title, artist);
+    if (entries.size() >= 2) out.refusal = ValidateFrames(entries, out.files);
+    return out;
+}
+
+namespace {
+
+// Why the new file may not replace `target` (none when it may): a look
+// that cannot tell whether it is there, or a protected file found there.
+std::optional<CreateResult> TargetRefusal(const std::string& target) {
+    // An existing target is only checked here, never deleted: the new file
+    // replaces it in one rename once it is complete.
+    const pix::PathLook look = pix::LookAtPath(target);
+    if (look.CannotTell()) return CreateResult{CreateOutcome::Failed, pix::FileCannotTellNothingWritten(target, look)};
+    if (look.There() && basWyPublic::IsFileProtected(target))
+        return CreateResult{CreateOutcome::Refused,
+                            "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
+    return std::nullopt;
+}
+
+}  // namespace
+
+CreateResult CreateAniFile(const std::string& target, const CheckedFrames& frames, const AniEntryList& list,
+                           const std::string& title, const std::string& artist) {
+    if (!frames.refusal.empty()) return {CreateOutcome::Invalid, frames.refusal};
+    if (std::optional<CreateResult> refused = TargetRefusal(target)) return *refused;
+    const pix::Status written = ani::WriteANIFrames(target, frames.files, list.EntryJiffies(), title, artist);
     if (written) return {CreateOutcome::Created, "ANI successfully created."};
     return {CreateOutcome::Failed, pix::FileRefusal(target, "Failed to create ANI file.", written.reason())};
+}
+
+CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
+                           const std::string& artist) {
+    // A protected target is refused before a frame is read.
+    if (std::optional<CreateResult> refused = TargetRefusal(target)) return *refused;
+    return CreateAniFile(target, ReadAndCheckFrames(list), list, title, artist);
 }
 
 }  // namespace pix::anim

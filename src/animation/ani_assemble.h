@@ -128,17 +128,33 @@ std::string ValidateFrames(const std::vector<std::string>& entries, const std::v
 // The same, each file read whole from its path.
 std::string ValidateEntries(const std::vector<std::string>& entries);
 
-// The whole Create after the target was chosen: a protected existing target
-// is refused before anything else; each entry's file is read whole once
-// (within the limit of a look), validated from those bytes and written
-// from them; the file is written beside the target and renamed over it, so
-// a refused validation or a failed write leaves an existing target as it
-// was. Answers the message to show.
+// Create's first half, before a name is asked for the new file: each
+// entry's file is read whole once (within the limit of a look) and
+// validated from those bytes (ValidateFrames). `refusal` is "" when every
+// frame passed, else the message of the first that failed, naming the entry
+// and its file first: a file that is not there or is a folder is said to be
+// so ("File not found."), one that cannot be read or is no cursor a frame
+// can be made of is an "Invalid cursor file." with the reason below.
+struct CheckedFrames {
+    std::string refusal;
+    std::vector<pix::Bytes> files;  // in the order of the entries, when all passed
+};
+CheckedFrames ReadAndCheckFrames(const AniEntryList& list);
+
+// Create's second half, once the target is chosen: frames that were refused
+// are not written (their refusal is answered); a protected existing target
+// is refused; the checked frames are written, as read, beside the target
+// and renamed over it, so a refusal or a failed write leaves an existing
+// target as it was. Answers the message to show.
 enum class CreateOutcome { Refused, Invalid, Created, Failed };
 struct CreateResult {
     CreateOutcome outcome = CreateOutcome::Failed;
     std::string message;
 };
+CreateResult CreateAniFile(const std::string& target, const CheckedFrames& frames, const AniEntryList& list,
+                           const std::string& title, const std::string& artist);
+// Both halves at once: a protected existing target is refused before any
+// frame is read.
 CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
                            const std::string& artist);
 

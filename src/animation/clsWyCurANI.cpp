@@ -352,7 +352,10 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         const std::vector<uint32_t> steps = ani::StepFrames(Layout);
         if (FrameLimit > 0 && (Layout.framesCut || steps.size() > static_cast<size_t>(FrameLimit))) {
             mExcess = FramesOver(FrameLimit) ? Excess::Frames : Excess::Steps;
-            if (mExcess == Excess::Steps) mReason = StepsText();
+            // The frames past the cap are not counted: how many there are
+            // is not known, only that there are more.
+            mReason = mExcess == Excess::Steps ? StepsText()
+                                               : "the file holds more than " + std::to_string(FrameLimit) + " frames";
             return FrameLimit + 1;
         }
         // A step naming a frame the file lacks, or a sequence shorter than

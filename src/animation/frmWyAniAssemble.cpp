@@ -632,6 +632,17 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
                 pix::MsgBox(refusal, vbOKOnly + (information ? vbInformation : 0), pix::kAppTitle);
                 return;
             }
+            // The frames are read and checked before a name is asked for: a
+            // frame cut or gone since Add is said first, and nothing asked.
+            anim::CheckedFrames frames;
+            {
+                pix::forms::HourglassGuard hourglass;
+                frames = anim::ReadAndCheckFrames(mList);
+            }
+            if (!frames.refusal.empty()) {
+                pix::MsgBox(frames.refusal, vbOKOnly, pix::kAppTitle);
+                return;
+            }
             std::string name;
             TargetPath = Dialogs.ShowSave(this, name, "(*.ani)|*.ani", "ani", true, "", 1, "", "Create ANI File");
             if (TargetPath.empty()) return;
@@ -639,7 +650,7 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
             anim::CreateResult r;
             {
                 pix::forms::HourglassGuard hourglass;
-                r = anim::CreateAniFile(TargetPath, mList, txbINAM.Text(), txbIART.Text());
+                r = anim::CreateAniFile(TargetPath, frames, mList, txbINAM.Text(), txbIART.Text());
             }
             // No to the replace question: nothing more is said.
             if (r.outcome == anim::CreateOutcome::Failed && pix::LastWriteDeclined()) return;

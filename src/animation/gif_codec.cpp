@@ -46,6 +46,7 @@ namespace {
 // A parse failure carries its code out of the nested helpers.
 struct ParseFail {
     int32_t code;
+    bool cut = false;  // the stream ended where a block needed more bytes
 };
 
 class Parser {
@@ -55,22 +56,22 @@ public:
     size_t pos = 0;
 
     uint8_t at(size_t p) const {
-        if (p >= s_.size()) throw ParseFail{kOutOfBounds};
+        if (p >= s_.size()) throw ParseFail{kOutOfBounds, true};
         return s_[p];
     }
     // Moves forward and tests the new position against the end of the stream.
     void advance(size_t n) {
         pos += n;
-        if (pos >= s_.size()) throw ParseFail{kOutOfBounds};
+        if (pos >= s_.size()) throw ParseFail{kOutOfBounds, true};
     }
     // A fixed-size block must lie wholly inside the stream.
     const uint8_t* take(size_t n) const {
-        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kOutOfBounds};
+        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kOutOfBounds, true};
         return s_.data() + pos;
     }
     // A colour table cut off by the end of the stream is a corrupt file.
     const uint8_t* table(size_t n) const {
-        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kCorrupt};
+        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kCorrupt, true};
         return s_.data() + pos;
     }
     // Sub-block chains: they end with the position on the 0 terminator.
@@ -80,10 +81,10 @@ public:
         for (size_t q = pos; q < s_.size() && s_[q] != 0; q += 1 + s_[q]) total += s_[q];
         out.reserve(total);
         for (;;) {
-            if (pos >= s_.size()) throw ParseFail{kCorrupt};
+            if (pos >= s_.size()) throw ParseFail{kCorrupt, true};
             size_t len = s_[pos];
             if (len == 0) return;
-            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt};
+            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt, true};
             out.insert(out.end(), s_.begin() + static_cast<ptrdiff_t>(pos + 1),
                        s_.begin() + static_cast<ptrdiff_t>(pos + 1 + len));
             pos += 1 + len;
@@ -91,10 +92,10 @@ public:
     }
     void skipSubBlocks() {
         for (;;) {
-            if (pos >= s_.size()) throw ParseFail{kCorrupt};
+            if (pos >= s_.size()) throw ParseFail{kCorrupt, true};
             size_t len = s_[pos];
             if (len == 0) return;
-            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt};
+            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt, true};
             pos += 1 + len;
         }
     }
@@ -123,7 +124,7 @@ int32_t Parse(const pix::Bytes& s, const ParseOptions& opt, StreamInfo& out) {
     std::memcpy(out.screen.data(), p.take(7), 7);
     // The declared screen is settled once the frames are known (FitScreen).
     p.pos = 13;
-    if (p.pos >= s.size()) return kOutOfBounds;
+    if (p.pos >= s.size()) throw ParseFail{kOutOfBounds, true};
 
     uint8_t packed = out.screen[4];
     out.globalExists = (packed & 0x80) != 0;
@@ -273,6 +274,7 @@ int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInf
         const int32_t code = Parse(stream, opt, out);
         return code == kOk ? FitScreen(out) : code;
     } catch (const ParseFail& f) {
+        out.cutShort = f.cut;
         return f.code;
     } catch (const std::exception&) {
         return kCorrupt;

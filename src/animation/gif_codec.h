@@ -86,6 +86,9 @@ struct StreamInfo {
     int16_t loops = 0;
     std::string comment;
     std::vector<ImageBlock> images;
+    // The parse failed because the stream ended where a block needed more
+    // bytes (a file cut short): `images` holds the images read whole.
+    bool cutShort = false;
 };
 
 struct ParseOptions {

@@ -199,6 +199,13 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
         int32_t w = 0, h = 0, bgdW = 0, bgdH = 0, frameW = 0, frameH = 0;
         bool fromGeneral = false;
 
+        // An icon or a cursor by what the file holds, whatever its name says.
+        const pix::sniff::FileKind held =
+            ext == ".ICO" || ext == ".CUR" ? pix::sniff::SniffFile(path) : pix::sniff::FileKind::Unknown;
+        const int16_t iconType = held == pix::sniff::FileKind::Cur   ? 2
+                                 : held == pix::sniff::FileKind::Ico ? 1
+                                 : ext == ".ICO"                     ? 1
+                                                                     : 2;
         if (ext == ".ICO" || ext == ".CUR") {
             IconPreviewOptions o;
             o.thumbW = thumbW;
@@ -207,7 +214,7 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
             o.chessColor = chessColor;
             IconPreviewState st;
             st.bitDepth = PreviewBitDepth;
-            if (!PreviewIconFile(path, w, h, ext == ".ICO" ? 1 : 2, o, previewDIB_, st))
+            if (!PreviewIconFile(path, w, h, iconType, o, previewDIB_, st))
                 throw std::runtime_error("icon");
             PreviewBitDepth = st.bitDepth;
             PreviewIsMultiItem = st.isMultiItem;
@@ -335,7 +342,7 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
         if (ext == ".CUR" || ext == ".ICO") {
             if (!PreviewIsMultiItem && PreviewBitDepth != 0) lines_.colorDepth = depthText;
             else if (PreviewIsPngItem) lines_.colorDepth = "(PNG item)";
-            lines_.remarks = std::string(ext == ".ICO" ? "Multi-icon file:  " : "Multi-cursor file:  ") +
+            lines_.remarks = std::string(iconType == 1 ? "Multi-icon file:  " : "Multi-cursor file:  ") +
                              (PreviewIsMultiItem ? "Yes" : "No");
         } else if (ext == ".GIF") {
             lines_.colorDepth = "8 BPP";

@@ -115,10 +115,14 @@ bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); 
 std::string CannotOpenPrompt(const std::string& path) { return CannotOpenPrompt(path, pix::LookAtPath(path)); }
 
 std::string CannotOpenPrompt(const std::string& path, const pix::PathLook& look) {
-    if (look.NotThere()) return pix::ShownPath(path) + "\r\n\r\nFile not found.";
+    return pix::ShownPath(path) + "\r\n\r\n" + CannotOpenText(path, look);
+}
+
+std::string CannotOpenText(const std::string& path, const pix::PathLook& look) {
+    if (look.NotThere()) return "File not found.";
     std::string why = look.CannotTell() ? look.Why() : pix::WhyNotReadable(path);
     if (why.empty()) why = "it changed while it was looked at";
-    return pix::ShownPath(path) + "\r\n\r\nThis file cannot be opened: " + why + ".";
+    return "This file cannot be opened: " + why + ".";
 }
 
 std::string GetShortPath(const std::string& path) { return pix::PathExists(path) ? path : std::string(); }

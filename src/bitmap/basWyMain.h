@@ -72,6 +72,9 @@ bool FileExists(const std::string& path);
 std::string CannotOpenPrompt(const std::string& path);
 // The same from a look at the path already made.
 std::string CannotOpenPrompt(const std::string& path, const pix::PathLook& look);
+// What that box says after the path: "File not found." or "This file
+// cannot be opened: " and the reason.
+std::string CannotOpenText(const std::string& path, const pix::PathLook& look);
 // The path itself for an existing path ("" for a missing one): this system
 // has no short names.
 std::string GetShortPath(const std::string& path);

@@ -1,4 +1,6 @@
 #include "extract/file_image.h"
+
+#include "platform/file_request.h"
 #include "platform/file_calls.h"
 #include "platform/paths.h"
 
@@ -37,6 +39,11 @@ Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
     constexpr size_t kBlock = size_t(1) << 20;
     size_t done = 0;
     while (done < want) {
+        // A read that was left (the user cancelled its wait) stops here.
+        if (pix::answers::QuestionLeft()) {
+            pix::sys::close(fd);
+            return Fail("the reading was left");
+        }
         const ssize_t n = pix::sys::read(fd, out.bytes_.get() + done, std::min(kBlock, want - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -115,6 +115,9 @@ frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
         FilList.SetToolTipText(FilList.ListCount() == 0 || FilList.ListIndex() < 0 ? "" : FilList.Text());
     };
     FilList.Click = [this] { FilList_Click(); };
+    FilList.MouseDown = [this](int b, int s, float x, float y) { FilList_MouseDown(b, s, x, y); };
+    tmrSelectionRests.SetEnabled(false);
+    tmrSelectionRests.TimerEvent = [this] { tmrSelectionRests_Timer(); };
     VsrIconsList.Change = [this] { VsrIconsList_Change(); };
     VsrIconsList.Scroll = [this] { VsrIconsList_Change(); };
     picIconsList.MouseUp = [this](int b, int s, float x, float y) { picIconsList_MouseUp(b, s, x, y); };
@@ -221,6 +224,7 @@ void frmWyExtract::Form_Activate() {
 }
 
 void frmWyExtract::Form_Unload(bool& /*cancel*/) {
+    tmrSelectionRests.SetEnabled(false);
     Scan.Reset();
     LastFoundIndex = -1;
 }
@@ -328,6 +332,7 @@ void frmWyExtract::RefreshFileList() {
 }
 
 void frmWyExtract::ShowFiles() {
+    tmrSelectionRests.SetEnabled(false);
     FilList.Clear();
     const std::string pattern = cboPattern.Text();
     std::vector<std::string> names;
@@ -367,12 +372,46 @@ void frmWyExtract::cboSizeIndexAllowed_Click() {
     SizeFilter = static_cast<int16_t>(cboSizeIndexAllowed.ListIndex());
     if (FilList.ListIndex() >= 0 && Scan.FoundCount > 0 && fraImagesPanel0.Visible() &&
         pix::MsgBox("Refresh current listing of icons?", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
-        FilList_Click();
+        ScanSelectedFile();
 }
 
 // ------------------------------------------------------------ the scan
 
 void frmWyExtract::FilList_Click() {
+    if (FilList.ListIndex() < 0) return;
+    switch (FilList.MovedBy()) {
+        case pix::forms::ListBox::Mover::Program:
+            // Set from the program, as a click on the item would be.
+            tmrSelectionRests.SetEnabled(false);
+            ScanSelectedFile();
+            return;
+        case pix::forms::ListBox::Mover::Key:
+        case pix::forms::ListBox::Mover::Mouse:
+            // Type-ahead and the arrows pass over files on their way: only
+            // the one the selection rests on is scanned (a press scans at
+            // once, from MouseDown).
+            tmrSelectionRests.SetEnabled(false);
+            tmrSelectionRests.SetEnabled(true);
+            return;
+    }
+}
+
+void frmWyExtract::FilList_MouseDown(int button, int, float, float) {
+    if (button != 1 || FilList.ListIndex() < 0) return;
+    // A click on a file scans it, the one already selected too.
+    tmrSelectionRests.SetEnabled(false);
+    ScanSelectedFile();
+}
+
+void frmWyExtract::tmrSelectionRests_Timer() {
+    // A scan under way (its wait lets timers run) is not interrupted: the
+    // timer comes again once it is over.
+    if (Busy) return;
+    tmrSelectionRests.SetEnabled(false);
+    ScanSelectedFile();
+}
+
+void frmWyExtract::ScanSelectedFile() {
     if (Busy || FilList.ListIndex() < 0) return;
     Busy = true;
     const std::string path = pix::JoinPath(folderPath_, fileNames_[static_cast<size_t>(FilList.ListIndex())]);
@@ -418,7 +457,7 @@ void frmWyExtract::FilList_Click() {
         Busy = false;
         return;
     }
-    bool answered = true;
+    bool answered = true, cancelled = false;
     {
         pix::forms::HourglassGuard hourglass;
         cboSizeIndexAllowed.SetEnabled(false);
@@ -426,16 +465,22 @@ void frmWyExtract::FilList_Click() {
         lblLoading.SetVisible(true);
         lblLoading.Refresh();
         pix::DoEvents();
-        // The file is read on a thread of its own within the limit (its
-        // folder may have turned slow since its look); the bytes are then
-        // scanned here.
-        using Read = std::shared_ptr<pix::Result<ex::FileImage>>;
-        const pix::Known<Read> read =
-            pix::AnswerWithin<Read>({path, [path] {
-                return std::make_shared<pix::Result<ex::FileImage>>(ex::ReadFileToScan(path));
-            }});
-        answered = read.IsKnown();
-        const bool found = answered && ex::ScanReadFile(std::move(*read.Value()), SizeFilter, Scan);
+        // The file is read and looked through on a thread of its own: the
+        // window keeps drawing, a file system that does not answer is
+        // waited for within the limit, and past a quarter of a second a
+        // small window names the file with Cancel (or Escape), which leaves
+        // the work: it stops at its next look.
+        using Scanned = std::shared_ptr<ex::EmbeddedScan>;
+        const int16_t filter = SizeFilter;
+        const pix::Known<Scanned> scanned = pix::AnswerWithin<Scanned>({path, [path, filter] {
+            auto scan = std::make_shared<ex::EmbeddedScan>();
+            ex::ScanReadFile(ex::ReadFileToScan(path), filter, *scan);
+            return scan;
+        }});
+        answered = scanned.IsKnown();
+        cancelled = !answered && pix::answers::UserLeft();
+        if (answered) Scan = std::move(*scanned.Value());
+        const bool found = answered && Scan.FoundCount > 0;
         lblLoading.SetVisible(false);
         if (found) {
             LastFoundIndex = Scan.FoundCount - 1;
@@ -455,7 +500,9 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    if (!answered)
+    if (cancelled) {
+        // The user's Cancel: nothing is shown, and nothing more is said.
+    } else if (!answered)
         pix::MsgBox(pix::FileDidNotAnswer(path), vbOKOnly | vbExclamation, pix::kAppTitle);
     else  // the file, and why nothing was found in it
         pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".",

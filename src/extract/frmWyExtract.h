@@ -1,6 +1,7 @@
 // The embedded-icon extractor window ("Extract Individual Icons"): browses
-// drives, folders and files; a click on a file scans its bytes for icon
-// images and lists them as thumbnails in panels of 80 (pages of 20); the
+// drives, folders and files; a click on a file (or the selection resting on
+// it after keys moved it) scans its bytes for icon images, off the window's
+// thread, and lists them as thumbnails in panels of 80 (pages of 20); the
 // selected image is shown at full size; images are saved as one-image ICO
 // files, all at once into a folder, or handed to one of the editor's six
 // containers through the LoadIntoContainer link while the window stays open.
@@ -66,6 +67,11 @@ public:
     pix::forms::Frame fraImagesPanel1{*this, "fraImagesPanel", 1};
     // Hidden work pictures.
     pix::PictureBox picAuto;
+    // The file list's selection moved by a key rests this long before the
+    // file under it is scanned: as long as the list's type-ahead waits for
+    // the next letter of a name.
+    static constexpr int kSelectionRestMs = 400;
+    pix::forms::Timer tmrSelectionRests{*this, "tmrSelectionRests", kSelectionRestMs};
 
     // ---- handlers
     void cmdClose_Click();
@@ -73,6 +79,11 @@ public:
     void drvList_Change();
     void FolList_Change();
     void FilList_Click();
+    void FilList_MouseDown(int button, int shift, float x, float y);
+    void tmrSelectionRests_Timer();
+    // Reads the file the file list's selection is on and looks through it
+    // for icon images, on a thread of its own; Cancel of its wait stops it.
+    void ScanSelectedFile();
     void VsrIconsList_Change();
     void picIconsList_MouseUp(int button, int shift, float x, float y);
     void cboPanelNum_Click();

@@ -1,5 +1,7 @@
 #include "extract/icon_scanner.h"
 
+#include "platform/file_request.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -92,6 +94,10 @@ bool CheckIconCandidate(const uint8_t* cand, size_t size, int16_t sizeFilter) {
     return !lastNotBm;
 }
 
+// How many bytes are looked through between two looks at whether the scan
+// was left.
+constexpr size_t kLookEvery = size_t{1} << 20;
+
 std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, int16_t sizeFilter) {
     std::vector<FoundIconImage> found;
     if (len < kMinScanFileBytes || len > 0x7FFFFFFEu) return found;
@@ -178,7 +184,12 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
     const __m128i k89 = _mm_set1_epi8(static_cast<char>(kPngByte));
     const __m128i kP = _mm_set1_epi8('P');
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    while (o + 64 + 16 <= len) {
+    for (size_t look = o + kLookEvery; o + 64 + 16 <= len;) {
+        // A scan that was left (the user cancelled its wait) stops here.
+        if (o >= look) {
+            if (answers::QuestionLeft()) return found;
+            look = o + kLookEvery;
+        }
         const uint8_t* b = data + o;
         uint64_t mask = 0;
         for (int k = 0; k < 4; ++k) {
@@ -202,6 +213,7 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
     }
 #endif
     for (; o < len; ++o) {
+        if ((o & (kLookEvery - 1)) == 0 && answers::QuestionLeft()) return found;
         if (data[o] != kHeaderByte && data[o] != kPngByte) continue;
         const size_t after = tryAt(o);
         if (after) o = after - 1;

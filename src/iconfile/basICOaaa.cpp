@@ -71,8 +71,11 @@ bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEA
     return true;
 }
 
-// A bitmap header the loaders can decode: a depth they know, no
-// compression, 1 to 256 pixels a side.
+// A bitmap header the probe chooses among: a depth the loaders know, no
+// compression, 1 to 256 pixels a side. (The loaders, as every decoder of
+// icon items, do not read the compression field: an item whose field says
+// it is compressed is drawn from its rows as they lie when the probe falls
+// back to it.)
 bool UsableHeader(const win::BITMAPINFOHEADER& h) {
     const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
     return (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) && h.biCompression == win::BI_RGB &&

@@ -105,6 +105,10 @@ constexpr const char* kNoItems = "The file lists no items.";
 
 }  // namespace
 
+int16_t FileTypeOfHeader(const ICONDIR& d) {
+    return d.idReserved == 0 && (d.idType == 1 || d.idType == 2) ? d.idType : 0;
+}
+
 std::string EntryCountRefusal(const ICONDIR& d) {
     const uint16_t stored = static_cast<uint16_t>(d.idCount);
     if ((d.idType == 1 || d.idType == 2) && stored > kMaxDirectoryEntries)
@@ -254,7 +258,9 @@ pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, in
     const int32_t bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
         return pix::Fail(BitCountRefusal(bpp));
-    if (h.biCompression != win::BI_RGB) return pix::Fail("compressed bitmaps are not supported");
+    // The compression field is not read, by this decoder as by every other
+    // decoder of icon items (the loaders of File > Open included): the rows
+    // follow the header and its table whatever it says.
     const int32_t w = h.biWidth;
     const int32_t ht = h.biHeight / 2;
     if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return pix::Fail(SideRefusal("bitmap", w, ht, 1, maxSide));

@@ -48,11 +48,16 @@ constexpr size_t kInfoHeaderSize = 40;
 // Largest side of a bitmap entry the decoders take (the directory itself
 // cannot describe more than 256; larger headers are refused as absurd).
 constexpr int32_t kMaxBitmapSide = 1024;
-// PNG entries must decode to 8..256 pixels a side.
-constexpr int32_t kMinPngSide = 8;
+// PNG entries must decode to 1..256 pixels a side (the editing area's 8 to
+// 128 is its own limit, not the reader's: a smaller item is drawn).
+constexpr int32_t kMinPngSide = 1;
 constexpr int32_t kMaxPngSide = 256;
 
 ICONDIR ReadIconDir(const uint8_t* p);
+// What a file is by its header's type field: 1 an icon file, 2 a cursor
+// file, 0 neither. The bytes decide, never the file's name: a cursor
+// copied under a name ending in ".ico" is a cursor.
+int16_t FileTypeOfHeader(const ICONDIR& d);
 ICONDIRENTRY ReadDirEntry(const uint8_t* p);
 win::BITMAPINFOHEADER ReadInfoHeader(const uint8_t* p);
 void PutIconDir(pix::ByteWriter& w, const ICONDIR& d);

@@ -301,7 +301,8 @@ EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return Skip(kZeroSizeSkip);
     const int32_t bits = hdr.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip(BitCountRefusal(bits));
-    if (hdr.biCompression != win::BI_RGB) return Skip("compressed bitmaps are not supported");
+    // The compression field is not read (as by the loaders of File > Open):
+    // an item opens alone and among others alike.
     const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
     if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide)
         return Skip(SideRefusal("bitmap", w, h, 1, kMaxBitmapSide));

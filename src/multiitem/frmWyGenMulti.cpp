@@ -9,6 +9,7 @@
 #include "app/main_window_services.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
+#include "bitmap/format_sniff.h"
 #include "multiitem/frmWyIconMulti_file.h"
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "platform/fileio.h"
@@ -193,7 +194,13 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     if (Busy) return false;
     Busy = true;
     std::optional<pix::forms::HourglassGuard> hourglass(std::in_place);
-    const std::string ext = ::vb::UCase(basWyMain::ParsePath(inFileSpec, 6));
+    // An icon or a PNG picture by what the file holds, whatever its name;
+    // by the name's ending where its bytes are neither (their reader then
+    // says what they are).
+    const pix::sniff::FileKind kind = pix::sniff::SniffFile(inFileSpec);
+    const std::string ext = kind == pix::sniff::FileKind::Ico   ? std::string(".ICO")
+                            : kind == pix::sniff::FileKind::Png ? std::string(".PNG")
+                                                                : ::vb::UCase(basWyMain::ParsePath(inFileSpec, 6));
     std::string refusal;
     bool ok = false;
     if (ext == ".ICO") {

@@ -1,4 +1,6 @@
 #include "multiitem/frmWyIconMulti.h"
+
+#include "iconfile/ico_format.h"
 #include "multiitem/frmWyIconMulti_parts.h"
 
 #include "app/basWyGlobals.h"
@@ -187,8 +189,9 @@ void frmWyIconMulti::Form_Activate() {
         Unload();
         return;
     }
-    // Icons or cursors by the name's ending; a name that ends otherwise
-    // ("four.ico ", whose blank is part of it) by what the file holds.
+    // Icons or cursors by the name's ending until the file is read; a name
+    // that ends otherwise ("four.ico ", whose blank is part of it) by what
+    // the file holds. The header read decides below.
     const std::string ending = ::vb::UCase(gFileSpec.size() >= 3 ? gFileSpec.substr(gFileSpec.size() - 3) : "");
     if (ending == "ICO" || ending == "CUR") FileKind = ending == "ICO" ? 0 : 1;
     else FileKind = pix::sniff::SniffFile(gFileSpec) == pix::sniff::FileKind::Ico ? 0 : 1;
@@ -226,8 +229,6 @@ void frmWyIconMulti::Form_Activate() {
 
     // Opening the file: its header, directory and items, read off the
     // window's thread; no item is decoded before it is shown.
-    const std::string ext = basWyMain::ParsePath(gFileSpec, 7);
-    FileExtension = ::vb::UCase(ext);
     std::string why;  // the reader's reason when the file is refused
     bool cancelled = false;
     bool ok = ListFile(why, cancelled);
@@ -237,6 +238,9 @@ void frmWyIconMulti::Form_Activate() {
         Unload();
         return;
     }
+    // What the file is comes from its bytes, not its name: a cursor's
+    // header lists cursors, whatever the file is called.
+    if (const int16_t type = ico::FileTypeOfHeader(ItemFile.IconDir); ok && type != 0) FileKind = type == 1 ? 0 : 1;
     if (ok && ItemFile.Listed()) ListedFile = *ItemFile.Listed();
     if (ok && mode != 1 && mode != 2) {
         Lists = pix::multiitem::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
@@ -389,7 +393,7 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
                     pix::kAppTitle);
         return false;
     };
-    if (FileExtension == "ICO") {
+    if (FileKind == 0) {
         // The item alone is decoded, from the bytes the lists were made of;
         // its pictures go once it is drawn.
         clsWyICO one;
@@ -505,7 +509,6 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
                           ", so the list no longer shows it. Close this window and open the file again."));
         return false;
     };
-    FileExtension = ::vb::UCase(basWyMain::ParsePath(gFileSpec, 7));
     std::string why;
     bool cancelled = false;
     if (!ListFile(why, cancelled))

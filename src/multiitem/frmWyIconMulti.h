@@ -229,7 +229,6 @@ public:
     bool FirstActivation = true;
     bool Busy = false;
     int32_t FileKind = 0;          // 0 icon file, 1 cursor file
-    std::string FileExtension;
     std::string OriginalFileSpec;
     bool NoEditableItemsAtStart = false;
     clsWyDIB WorkDIB;

@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "iconfile/ico_format.h"
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
 #include "platform/fileio.h"
@@ -22,6 +23,13 @@ void frmWyIconMulti::cmdAddItem_Click() {
     if (ItemFile.IconDir.idCount < 1 || ItemFile.Entries.empty()) return;
     if (!gGdipAvailable) {
         Box("The Qt image plug-ins are missing, cannot proceed to add items.");
+        return;
+    }
+    // A file that lists all the items a file can hold takes no other: said
+    // before a file to add is asked for, as File > Add To says it.
+    if (const std::string full = ico::FullDirectoryReason(static_cast<int64_t>(ItemFile.Entries.size()));
+        !full.empty()) {
+        Box(pix::FileRefusal(gFileSpec, "No item can be added to this file.", full), vbInformation | vbSystemModal);
         return;
     }
     std::string name;

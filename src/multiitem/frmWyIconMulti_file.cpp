@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kMaxItems = 32767;
+constexpr int32_t kMaxItems = ico::kMaxDirectoryEntries;
 
 enum class ItemKind { Bitmap, Png, Invalid };
 
@@ -190,7 +190,11 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
         if (!Written(ico::CheckListingUnchanged(inFileSpec, *unchangedFrom))) return false;
     }
     const size_t n = Entries.size();
-    if (ItemData.size() != n || order.empty() || order.size() > static_cast<size_t>(kMaxItems)) {
+    if (order.size() > static_cast<size_t>(kMaxItems)) {
+        mLastError = ico::FullDirectoryReason(static_cast<int64_t>(n));
+        return false;
+    }
+    if (ItemData.size() != n || order.empty()) {
         mLastError = "no items, or the directory and the items disagree";
         return false;
     }

@@ -162,16 +162,22 @@ Check PreparePng(const pix::Bytes& png, int32_t fileKind, int16_t hotX, int16_t 
 IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, const FullLists& lists,
                                  const std::vector<ICONDIRENTRY>& entries, clsWyDIB& work) {
     IncomingItem out;
-    const bool pngFile = ::vb::UCase(path.size() >= 4 ? path.substr(path.size() - 4) : path) == ".PNG";
     const int32_t pngItems = PngItemCount(lists);
     const std::string kind = fileKind == 0 ? "icon" : "cursor";
     pix::Bytes file;
+    const bool read = pix::ReadWholeFile(path, file, kIncomingBudget);
+    // A PNG picture by what the file holds, whatever its name; by the name's
+    // ending where the bytes are neither a PNG stream nor an icon or cursor
+    // file, so that their reader says what they are.
+    const bool pngName = ::vb::UCase(path.size() >= 4 ? path.substr(path.size() - 4) : path) == ".PNG";
+    const bool iconBytes = file.size() >= ico::kDirSize && ico::FileTypeOfHeader(ico::ReadIconDir(file.data())) != 0;
+    const bool pngFile = ico::IsPngSignature(file.data(), file.size()) || (pngName && !iconBytes);
     if (pngFile) {
         if (pngItems >= kMaxPngItems) {
             out.check = Refuse("Current file already has " + std::to_string(pngItems) + " PNG items.");
             return out;
         }
-        if (!pix::ReadWholeFile(path, file, kIncomingBudget) || file.empty()) {
+        if (!read || file.empty()) {
             out.check = Refuse("Failed to open incoming file." + std::string(vbCrLf) +
                                pix::ReasonSentence(file.empty() && pix::CanOpenForReading(path) ? "the file is empty"
                                                                                                  : UnreadReason(path)));
@@ -181,7 +187,7 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
         return out;
     }
 
-    if (!pix::ReadWholeFile(path, file, kIncomingBudget)) {
+    if (!read) {
         out.check = Refuse("Failed to open this file." + std::string(vbCrLf) + pix::ReasonSentence(UnreadReason(path)));
         return out;
     }

@@ -52,6 +52,7 @@ pix::Result<FrameSize> Walk(uint64_t length, const ReadFn& read, const FindMarke
         if (code == 0xD9) {
             if (!haveFrame) return pix::Fail("JPEG data without a frame header");
             if (!sawScan) return pix::Fail("JPEG data end before the first scan");
+            frame.complete = true;
             return frame;
         }
         if (code == 0xD8 || code == 0x00) return pix::Fail("JPEG marker out of place");
@@ -104,6 +105,13 @@ pix::Result<FrameSize> ReadFrameSize(const uint8_t* data, size_t n) {
         return n;
     };
     return Walk(n, read, findMarker);
+}
+
+std::string CutShortReason(const uint8_t* data, size_t n) {
+    if (!LooksLikeJpeg(data, n)) return "";
+    const pix::Result<FrameSize> frame = ReadFrameSize(data, n);
+    if (!frame || frame->complete) return "";
+    return "the file is cut short: its JPEG data end before the picture's end";
 }
 
 pix::Result<FrameSize> ReadFrameSizeOfFile(const std::string& path) {

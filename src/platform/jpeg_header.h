@@ -22,7 +22,17 @@ namespace jpeg {
 struct FrameSize {
     int32_t width = 0;
     int32_t height = 0;  // 0: the height comes later in the file (DNL)
+    // The data walked reach the end-of-image marker (data held in memory,
+    // walked through every scan): false when they end inside a scan, as a
+    // file cut short does.
+    bool complete = false;
 };
+
+// Why JPEG data held in memory are cut short ("" when they reach their
+// end-of-image marker, or when they are no JPEG data at all): the decoders
+// fill what is missing with grey and say nothing, so such data are not
+// decoded.
+std::string CutShortReason(const uint8_t* data, size_t n);
 
 // Most markers a file may hold outside its scans' data (restart markers
 // inside a scan are not counted); a file with more is refused. Camera files hold a few dozen, a progressive

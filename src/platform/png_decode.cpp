@@ -143,6 +143,10 @@ std::string Reason(const Reading& r, const char* otherwise) {
     return otherwise;
 }
 
+// The reader found nothing wrong and waits for more: the stream ended first.
+constexpr char kCutInHeader[] = "the picture is cut short: its data end before its header is whole";
+constexpr char kCutInRows[] = "the picture is cut short: its image data end before its last row";
+
 }  // namespace
 
 bool IsPngStream(const uint8_t* p, size_t n) { return n >= 8 && std::memcmp(p, kSignature, 8) == 0; }
@@ -154,7 +158,8 @@ pix::Status ReadPngSize(const uint8_t* p, size_t n, int32_t& width, int32_t& hei
     Reader reader(r);
     if (!reader.made()) return pix::Fail("out of memory");
     if (!reader.feed(p, HeaderEnd(p, n))) return pix::Fail(Reason(r, "decoding failed"));
-    if (!r.headerSeen || r.width > INT32_MAX || r.height > INT32_MAX) return pix::Fail("no picture header");
+    if (!r.headerSeen) return pix::Fail(kCutInHeader);
+    if (r.width > INT32_MAX || r.height > INT32_MAX) return pix::Fail("no picture header");
     width = static_cast<int32_t>(r.width);
     height = static_cast<int32_t>(r.height);
     return {};
@@ -173,7 +178,7 @@ pix::Status Decode(const uint8_t* p, size_t n, int64_t maxPixels, const uint8_t*
     if (!reader.made()) return pix::Fail("out of memory");
     const size_t headerEnd = HeaderEnd(p, n);
     if (!reader.feed(p, headerEnd)) return pix::Fail(Reason(r, "decoding failed"));
-    if (!r.headerSeen) return pix::Fail("no image data");
+    if (!r.headerSeen) return pix::Fail(kCutInHeader);
     if (r.width > INT32_MAX || r.height > INT32_MAX) return pix::Fail(kTooLarge);
     std::vector<uint8_t> out(r.stride * r.height);
     if (fill)
@@ -188,7 +193,7 @@ pix::Status Decode(const uint8_t* p, size_t n, int64_t maxPixels, const uint8_t*
         if (!reader.feed(p + at, slice) && !r.done) return pix::Fail(Reason(r, "decoding failed"));
         at += slice;
     }
-    if (!r.done && !fill) return pix::Fail("the image data ends before the picture's last row");
+    if (!r.done && !fill) return pix::Fail(kCutInRows);
     cut = !r.done;
     width = static_cast<int32_t>(r.width);
     height = static_cast<int32_t>(r.height);

@@ -296,7 +296,7 @@ bool frmWyFileConvert::LoadIncomingImage(const std::string& inFileSpec) {
         else pix::MsgBox(f.message, f.icon, "Pixolune");
         return false;
     }
-    if (pix::tools::ExtensionOf(inFileSpec) == ".PNG") {
+    if (fresh->KindExtension == ".PNG") {
         basWyGDIProc::PngChunkInfo info;
         PngNot32BPP = basWyGDIProc::InspectPngFile(inFileSpec, info) && info.BitsPerPixel != 32;
     }

@@ -347,7 +347,6 @@ void frmWyImportCrop::OpenPicture() {
         pix::MsgBox(refusal, vbOKOnly, "Pixolune");
         return;
     }
-    const std::string ext = pix::tools::ExtensionOf(path);
 
     // The picture is read aside; the open one is replaced only once the new
     // one passed every check, its size included.
@@ -374,6 +373,7 @@ void frmWyImportCrop::OpenPicture() {
                     vbInformation, "Pixolune");
         return;
     }
+    const std::string ext = fresh->KindExtension;
     if (ext == ".PNG" && fresh->SourceBPP == 32) {
         bool soft = false;
         for (int32_t y = 0; y < H && !soft; ++y)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "animation/gif_codec.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/bmp_reader.h"
+#include "bitmap/format_sniff.h"
 #include "platform/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
@@ -24,15 +26,36 @@
 namespace pix::tools {
 namespace {
 
+// The largest picture file read whole to be looked through (as the image
+// plug-ins are given at most).
+constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
+
 using win::kWhite;
 
-// The first `n` bytes of a regular file (fewer when it is shorter).
-Result<Bytes> ReadPrefix(const std::string& path, size_t n) {
+// The first `n` bytes of a regular file (fewer when it is shorter), and
+// the file's length in `length` when asked.
+Result<Bytes> ReadPrefix(const std::string& path, size_t n, uint64_t* length = nullptr) {
     InputFile file;
     PIX_TRY(file.Open(path));
+    if (length) *length = file.Size();
     Bytes head(static_cast<size_t>(std::min<uint64_t>(n, file.Size())));
     if (!head.empty() && !file.ReadAt(0, head.data(), head.size())) return Fail("cannot read the header");
     return head;
+}
+
+// Why a GIF file ends before its first picture is whole ("" when it holds
+// that picture, when it is no GIF, or when it cannot be read: its reader
+// says so then).
+std::string GifCutShortReason(const std::string& path) {
+    Bytes bytes;
+    if (!pix::ReadFileBytes(path, bytes, kMaxPictureFileBytes) || bytes.size() < 6 ||
+        (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0))
+        return "";
+    gif::ParseOptions options;
+    options.firstImageOnly = true;
+    gif::StreamInfo info;
+    if (gif::ParseStream(bytes, options, info) == gif::kOk || !info.cutShort || !info.images.empty()) return "";
+    return "the file is cut short: it ends before its first picture is whole";
 }
 
 // Display arguments of the TGA and BMP routes: over white, no chessboard,
@@ -70,7 +93,17 @@ bool HasPictureExtension(const std::string& path) {
     return dotted && ExtensionOf(path).size() > 3;
 }
 
+std::string KindExtensionOf(const std::string& path) {
+    const sniff::FileKind kind = sniff::SniffFile(path);
+    if (kind != sniff::FileKind::Unknown) return "." + vb::UCase(sniff::KindName(kind));
+    return HasPictureExtension(path) ? ExtensionOf(path) : "";
+}
+
 std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed) {
+    return FormatNotAllowedMessage(path, allowed, ExtensionOf(path));
+}
+
+std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed, const std::string& ext) {
     std::string kinds;
     size_t start = 0;
     while (start < allowed.size()) {
@@ -79,18 +112,21 @@ std::string FormatNotAllowedMessage(const std::string& path, const std::string& 
         if (end > start) kinds += (kinds.empty() ? "" : ", ") + allowed.substr(start, end - start);
         start = end + 1;
     }
-    const std::string ext = ExtensionOf(path);
-    std::string text = pix::ShownPath(path) + "\r\n\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
-                       vb::LCase(ext) + ".";
+    std::string text = pix::ShownPath(path) + "\r\n\r\nFile format not allowed for this window: it reads " + kinds + " files";
+    // A kind its bytes show under a name that says another is named as such.
+    if (ext == ExtensionOf(path))
+        text += ", not " + vb::LCase(ext) + ".";
+    else
+        text += ".\r\nIt holds " + ext.substr(1) + " data, whatever its name says.";
     if (ext == ".ICO" || ext == ".CUR") text += "\r\nIcons and cursors open in the main window, with File > Open.";
     return text;
 }
 
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
     if (!basWyMain::FileExists(path)) return basWyMain::CannotOpenPrompt(path);
-    if (!HasPictureExtension(path)) return pix::FileRefusal(path, "File does not have file extension/file format unknown.");
-    if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
-        return FormatNotAllowedMessage(path, limits.allowed);
+    const std::string ext = KindExtensionOf(path);
+    if (ext.empty()) return pix::FileRefusal(path, "File does not have file extension/file format unknown.");
+    if (vb::UCase(limits.allowed).find(ext) == std::string::npos) return FormatNotAllowedMessage(path, limits.allowed, ext);
     return "";
 }
 
@@ -127,8 +163,9 @@ IncomingLimits IncomingLimits::Converter() {
     return l;
 }
 
-IncomingRoute RouteOf(const std::string& path) {
-    const std::string ext = ExtensionOf(path);
+IncomingRoute RouteOf(const std::string& path) { return RouteOfKind(KindExtensionOf(path)); }
+
+IncomingRoute RouteOfKind(const std::string& ext) {
     if (ext == ".ICO") return IncomingRoute::Ico;
     if (ext == ".TGA") return IncomingRoute::Tga;
     if (ext == ".PCX") return IncomingRoute::Pcx;
@@ -186,6 +223,26 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
                     auto frame = jpeg::ReadFrameSizeOfFile(path);
                     if (!frame) return frame.error();
                     return std::pair<int32_t, int32_t>{frame->width, frame->height};
+                }
+            }
+            if (route == IncomingRoute::Picture) {
+                // A GIF that ends before its first picture is whole is said to
+                // be cut short: the plug-ins cannot even size one cut in its
+                // color table, and one cut in its image they fill without a word.
+                if (std::string cut = GifCutShortReason(path); !cut.empty()) return Fail(cut);
+            }
+            if (route == IncomingRoute::Tiff) {
+                // A TIFF file whose header points past its end, where its list
+                // of pictures and their sizes should lie, was cut short.
+                uint64_t length = 0;
+                auto head = ReadPrefix(path, 8, &length);
+                if (!head) return head.error();
+                const Bytes& b = *head;
+                if (b.size() == 8 && (b[0] == 'I' || b[0] == 'M') && b[0] == b[1]) {
+                    const uint64_t directory = b[0] == 'I' ? ReadLE32(&b[4]) : ReadBE32(&b[4]);
+                    if (directory + 2 > length)
+                        return Fail("the file is cut short: its list of pictures (at byte " + std::to_string(directory) +
+                                    ") lies past its end");
                 }
             }
             int32_t w = 0, h = 0;
@@ -277,13 +334,16 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         return Fail(look.NotThere()     ? "File not found."
                     : look.CannotTell() ? ReasonSentence(CannotTellReason(look))
                                         : "The file is not a regular file.");
-    const std::string ext = ExtensionOf(path);
-    if (!HasPictureExtension(path))
-        return Fail("File does not have file extension/file format unknown.");
+    // What the file is comes from its bytes; its name only where they show
+    // no kind (a damaged file is then read as its name says, and its reader
+    // says why it is refused).
+    const std::string ext = KindExtensionOf(path);
+    KindExtension = ext;
+    if (ext.empty()) return Fail("File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ext) == std::string::npos)
-        return Fail(FormatNotAllowedMessage(path, limits.allowed));
+        return Fail(FormatNotAllowedMessage(path, limits.allowed, ext));
 
-    const IncomingRoute route = RouteOf(path);
+    const IncomingRoute route = RouteOfKind(ext);
     if ((route == IncomingRoute::Png || route == IncomingRoute::Tiff) &&
         (!gdipAvailable || !codec::ImageCodecAvailable())) {
         failure_.gdiplusMissing = true;
@@ -299,11 +359,11 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         case IncomingRoute::Bmp: done = LoadBmp(path, limits); break;
         case IncomingRoute::Metafile: done = LoadMetafile(path, limits); break;
         case IncomingRoute::Picture: done = LoadPicture(path, limits); break;
-        case IncomingRoute::None: done = Fail(FormatNotAllowedMessage(path, limits.allowed)); break;
+        case IncomingRoute::None: done = Fail(FormatNotAllowedMessage(path, limits.allowed, ext)); break;
     }
     if (!done) return done;
 
-    // The depth decision by extension.
+    // The depth decision by the file's kind.
     if (ext == ".GIF") {
         SourceBPP = 8;
     } else if (ext == ".JPG" || ext == ".JPEG" || ext == ".JPE") {

@@ -64,9 +64,11 @@ struct IncomingFailure {
     bool cancelled = false;        // the user cancelled the load: no box
 };
 
-// The route of a path's extension ("" or a refused extension: None). The
-// extension is the upper-cased text from the last dot.
+// The route of a file: that of its kind (KindExtensionOf).
 IncomingRoute RouteOf(const std::string& path);
+// The route of a kind given as an upper-cased extension with its dot ("" or
+// a kind the loader does not read: None).
+IncomingRoute RouteOfKind(const std::string& ext);
 
 // The size a picture file declares in its header, without decoding it.
 Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, IncomingRoute route);
@@ -95,6 +97,9 @@ public:
     int32_t SourceBPP = 0;
     // The picture's alpha when SourceBPP is 32; one element otherwise.
     pix::ByteGrid AlphaValues{1, 1};
+
+    // What the file read last is (KindExtensionOf): ".PNG", ".JPEG", ...
+    std::string KindExtension;
 
     // For a metafile drawn smaller than the screen would show it (a limit
     // of the window), the words that say so, to stand before the file's
@@ -130,16 +135,25 @@ int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyD
 // The upper-cased extension of a path with its dot ("" when the name has
 // no dot).
 std::string ExtensionOf(const std::string& path);
+// What a picture file is, as an upper-cased extension with its dot: the
+// kind its bytes show (".PNG", ".JPEG", ".ICO", ".CUR", ... as
+// bitmap/format_sniff.h tells them), whatever its name says; where its
+// bytes show no kind (an empty or damaged file), its name's extension when
+// HasPictureExtension, else "".
+std::string KindExtensionOf(const std::string& path);
 // Whether a path ends in an extension of three or four characters (the
 // dot 4th or 5th from the end).
 bool HasPictureExtension(const std::string& path);
 // The checks before a picture file is read: "" when it may be read, else
-// the box's text (a missing file, no extension, an extension not allowed).
+// the box's text (a missing file, no kind known, a kind not allowed; the
+// kind as KindExtensionOf tells it).
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits);
-// The box for a file whose extension is not in a window's allowed list
-// (".bmp/.gif/..."): the path, and which kinds the window does read; icons
-// and cursors are pointed to File > Open.
+// The box for a file whose kind (given as an extension, by default its
+// name's) is not in a window's allowed list (".bmp/.gif/..."): the path,
+// and which kinds the window does read; icons and cursors are pointed to
+// File > Open.
 std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed);
+std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed, const std::string& ext);
 // Every pixel's alpha byte set to 255, and the bitmap marked as having no
 // alpha: a plain picture.
 void MakeOpaque(clsWyDIB& dib);

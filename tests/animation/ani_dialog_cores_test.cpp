@@ -237,9 +237,11 @@ TEST(AniAssemble, ValidationNamesTheFirstEntryThatFails) {
         {"not a cursor file", {a, j},
          "Item 2: " + j + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
              "The file does not begin as an icon or cursor file does."},
-        {"a missing file", {"/nonexistent/x.cur", a},
-         "Item 1: /nonexistent/x.cur" + kCrLf + kCrLf + "Invalid cursor file." + kCrLf +
-             "The file cannot be read: no such file or directory."},
+        // A name that reaches no file, or a folder, is no invalid cursor:
+        // the box says what is there.
+        {"a missing file", {"/nonexistent/x.cur", a}, "Item 1: /nonexistent/x.cur" + kCrLf + kCrLf + "File not found."},
+        {"a folder", {a, f.dir.string()},
+         "Item 2: " + f.dir.string() + kCrLf + kCrLf + "This file cannot be opened: a folder, not a regular file."},
     };
     for (const Case& c : cases) EXPECT_EQ(anim::ValidateEntries(c.entries), c.want) << c.name;
 
@@ -270,25 +272,29 @@ TEST(AniAssemble, CreateRefusesAFrameChangedAfterAddAndWritesNothing) {
     struct Case {
         const char* name;
         std::function<void()> change;  // done to the second entry's file after Add
-        std::string why;               // the line after "Invalid cursor file."
+        std::string why;               // what the box says below the file
     } cases[] = {
         {"cut to 100 bytes", [&] { WriteAll(second, Bytes(whole.begin(), whole.begin() + 100)); },
-         "Item 1 (32 x 32, 32 BPP) is cut short: the file holds less data than its rows need."},
-        {"emptied", [&] { WriteAll(second, Bytes{}); }, "The file is empty."},
-        {"removed", [&] { fs::remove(second); }, "The file cannot be read: no such file or directory."},
+         "Invalid cursor file." + kCrLf + "Item 1 (32 x 32, 32 BPP) is cut short: the file holds less data than its rows need."},
+        {"emptied", [&] { WriteAll(second, Bytes{}); }, "Invalid cursor file." + kCrLf + "The file is empty."},
+        {"removed", [&] { fs::remove(second); }, std::string("File not found.")},
+        {"swapped for a folder", [&] { fs::remove(second), fs::create_directory(second); },
+         std::string("This file cannot be opened: a folder, not a regular file.")},
         {"cut inside its bitmap header", [&] { WriteAll(second, Bytes(whole.begin(), whole.begin() + 40)); },
-         "Item 1 is cut short: the file holds 18 of its " + std::to_string(Get32(whole, 6 + 8)) + " bytes."},
+         "Invalid cursor file." + kCrLf + "Item 1 is cut short: the file holds 18 of its " +
+             std::to_string(Get32(whole, 6 + 8)) + " bytes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAll(target, old);
+        if (fs::is_directory(second)) fs::remove(second);
         WriteAll(second, whole);
         anim::AniEntryList list;
         list.Add(f.dir.string(), {"a.cur", "second.cur"}, 2, true);
         c.change();
         const anim::CreateResult r = anim::CreateAniFile(target.string(), list, "", "");
         EXPECT_EQ(r.outcome, anim::CreateOutcome::Invalid);
-        EXPECT_EQ(r.message, "Item 2: " + second.string() + kCrLf + kCrLf + "Invalid cursor file." + kCrLf + c.why);
+        EXPECT_EQ(r.message, "Item 2: " + second.string() + kCrLf + kCrLf + c.why);
         EXPECT_EQ(ReadAll(target), old);
     }
 }

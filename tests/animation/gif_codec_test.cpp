@@ -321,6 +321,43 @@ TEST(GifParser, Codes) {
     });
 }
 
+// A stream that ends where a block needs more bytes says it was cut short,
+// and keeps the images it read whole; a damaged block inside the stream, or
+// a whole stream, does not.
+TEST(GifParser, AStreamCutShortSaysSo) {
+    Bytes whole = giftest::Header(4, 4, 8);  // a table of 256 colours: 768 bytes
+    giftest::Image(whole, 0, 0, 4, 4, std::vector<uint8_t>(16, 3), 8);
+    giftest::Image(whole, 0, 0, 4, 4, std::vector<uint8_t>(16, 5), 8);
+    giftest::Trailer(whole);
+    const size_t firstEnd = 13 + 768 + 10 + 1;  // header, table, descriptor, code size
+    Bytes damaged = giftest::Header(2, 2, 1);
+    damaged.insert(damaged.end(), {0x21, 0xFF, 0x0B});
+    for (char ch : std::string("NETSCAPE2.0")) damaged.push_back(static_cast<uint8_t>(ch));
+    damaged.insert(damaged.end(), {0x02, 0x01, 0x05, 0x00});
+    giftest::Image(damaged, 0, 0, 1, 1, {0}, 2);
+    giftest::Trailer(damaged);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool cut;
+        size_t images;  // read whole before the end
+    } cases[] = {
+        {"whole", whole, false, 2},
+        {"inside the header", Bytes(whole.begin(), whole.begin() + 9), true, 0},
+        {"inside the color table", Bytes(whole.begin(), whole.begin() + 300), true, 0},
+        {"inside the first image's data", Bytes(whole.begin(), whole.begin() + firstEnd + 2), true, 0},
+        {"before the trailer", Bytes(whole.begin(), whole.end() - 1), true, 2},
+        {"a damaged loop block", damaged, false, 0},
+    };
+    for (const Case& c : cases) {
+        gif::StreamInfo info;
+        const int32_t code = gif::ParseStream(c.bytes, gif::ParseOptions{}, info);
+        EXPECT_EQ(info.cutShort, c.cut) << c.name;
+        EXPECT_EQ(code == gif::kOk, !c.cut && c.images > 0) << c.name;
+        EXPECT_EQ(info.images.size(), c.images) << c.name;
+    }
+}
+
 // The declared logical screen is not what is bounded: a screen of 65535
 // pixels, of 0, or of more pixels than the limit, with small frames, loads;
 // a side out of range becomes the frames' extent (never more than declared),

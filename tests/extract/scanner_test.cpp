@@ -12,6 +12,7 @@
 #include "extract/icon_decoder.h"
 #include "platform/imagecodec.h"
 #include "extract/icon_scanner.h"
+#include "platform/file_request.h"
 #include "extract_fixture.h"
 #include "iconfile/ico_format.h"
 
@@ -418,4 +419,26 @@ TEST(IconScanner, HostileFilesStayLinear) {
     const auto found = ScanBytesForIcons(nested.data(), nested.size(), 1);
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found[0].StartPos, 101);
+}
+
+// A scan whose question was left (the user cancelled its wait) stops at its
+// next look, a megabyte on: of a file of images it finds those of its first
+// megabyte at most; one not left finds them all.
+TEST(IconScanner, AScanThatWasLeftStops) {
+    const pix::Bytes one = RawImage(16, 1);
+    pix::Bytes file(200, 0x11);
+    const int count = 40000;
+    for (int i = 0; i < count; ++i) file.insert(file.end(), one.begin(), one.end());
+    ASSERT_GT(file.size(), size_t{4} << 20);
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left" : "waited for");
+        pix::answers::QuestionClock clock;
+        clock.left.store(left);
+        pix::answers::AnsweringQuestion answering(&clock);
+        const auto found = ScanBytesForIcons(file.data(), file.size(), 0);
+        if (left)
+            EXPECT_LE(found.size() * one.size(), size_t{2} << 20) << found.size();
+        else
+            EXPECT_EQ(found.size(), static_cast<size_t>(count));
+    }
 }

@@ -82,12 +82,19 @@ TEST_F(IcoObject, OpenWithAndWithoutPng) {
     EXPECT_FALSE(ico.GetAlphaBytes(1, wrong));
     EXPECT_EQ(wrong(0, 0), 7);
 
-    // A PNG entry outside 8..256 pixels is skipped; the bitmap entry opens.
-    for (int side : {300, 4}) {
-        const std::string g = Put("bad.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(side, side, Opaque))}));
-        EXPECT_TRUE(ico.OpenICO(g, 1, true)) << side;
-        EXPECT_TRUE(ico.EntrySkipped(1)) << side;
-        EXPECT_FALSE(ico.EntrySkipped(0)) << side;
+    // A PNG entry larger than 256 pixels is skipped; the bitmap entry opens.
+    // One smaller than the editing area takes (4 x 4, 1 x 1) is read.
+    struct Side {
+        int side;
+        bool skipped;
+    };
+    for (const Side c : {Side{300, true}, Side{4, false}, Side{1, false}}) {
+        const std::string g =
+            Put("bad.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(c.side, c.side, Opaque))}));
+        EXPECT_TRUE(ico.OpenICO(g, 1, true)) << c.side;
+        EXPECT_EQ(ico.EntrySkipped(1), c.skipped) << c.side;
+        EXPECT_FALSE(ico.EntrySkipped(0)) << c.side;
+        if (!c.skipped) EXPECT_EQ(ico.IconWidth(1), c.side);
     }
     // An icon file opened as a cursor is read as an icon.
     ASSERT_TRUE(ico.OpenICO(f, 2, false));
@@ -112,18 +119,15 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
         const char* reason;  // part of the reason given
     } cases[] = {
         {"PNG 194 x 313", RawEntry(QtPng(194, 313, Soft), 194, 0),
-         "its PNG picture is 194 x 313 pixels; items of 8 to 256 pixels a side are read"},
+         "its PNG picture is 194 x 313 pixels; items of 1 to 256 pixels a side are read"},
         {"PNG 300 x 300", RawEntry(QtPng(300, 300, Opaque), 0, 0),
-         "its PNG picture is 300 x 300 pixels; items of 8 to 256 pixels a side are read"},
-        {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4),
-         "its PNG picture is 4 x 4 pixels; items of 8 to 256 pixels a side are read"},
+         "its PNG picture is 300 x 300 pixels; items of 1 to 256 pixels a side are read"},
         {"PNG header checksum", RawEntry(PngHead(32, 32, 8, 6, true)), "checksum"},
         {"PNG that does not decode", RawEntry(undecodable), "cannot be decoded"},
         {"bitmap 2000 wide", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 4, 2000, 4),
          "its bitmap is 2000 x 16 pixels; items of 1 to 1024 pixels a side are read"},
         {"bitmap of 16 bpp", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 14, 16, 2),
          "its bitmap has 16 bits per pixel; bitmaps of 1, 4, 8, 24 or 32 are read"},
-        {"RLE bitmap", header(BitmapEntry(DiagonalSpec(16, 16, 8)), 16, 1, 4), "compressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +158,36 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
 }
 
 // A PNG entry whose alpha is only 0 and 255 keeps its transparency.
+// The compression field of a bitmap item is not read, by the file object
+// as by the loaders of File > Open: an item whose field says 1 or 3 over
+// rows stored plain opens and draws as the plain item does, alone in its
+// file and among others.
+TEST_F(IcoObject, TheCompressionFieldIsNotRead) {
+    const Block plain = BitmapEntry(DiagonalSpec(16, 16, 8));
+    clsWyICO ico;
+    ASSERT_TRUE(ico.OpenICO(Put("plain.ico", File({plain})), 1, false));
+    clsWyDIB want;
+    ASSERT_TRUE(want.CreateBlankDIB(16, 16, 32, 0xFFFFFF, false));
+    ASSERT_TRUE(ico.DrawIcon_To_DIB(want, 0, 0, 0, false));
+    for (const uint32_t field : {1u, 3u}) {
+        Block marked = plain;
+        for (int i = 0; i < 4; ++i) marked.data[16 + i] = static_cast<uint8_t>(field >> (8 * i));
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(std::to_string(field) + (alone ? ", alone" : ", second of three"));
+            const std::string f = Put("marked.ico", alone ? File({marked}) : File({plain, marked, plain}));
+            const int item = alone ? 0 : 1;
+            ASSERT_TRUE(ico.OpenICO(f, 1, false)) << ico.LastOpenError();
+            ASSERT_FALSE(ico.EntrySkipped(item)) << ico.EntrySkipReason(item);
+            clsWyDIB got;
+            ASSERT_TRUE(got.CreateBlankDIB(16, 16, 32, 0xFFFFFF, false));
+            ASSERT_TRUE(ico.DrawIcon_To_DIB(got, item, 0, 0, false));
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(win::GetPixel(got.DIBhDC(), x, y), win::GetPixel(want.DIBhDC(), x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(IcoObject, PngWithBinaryAlphaKeepsTransparency) {
     const std::string f = Put("bin.ico", File({RawEntry(QtPng(32, 32, Holes))}));
     clsWyICO ico;

@@ -110,8 +110,7 @@ TEST(IcoFormat, RefusesBrokenAndHostileFiles) {
         {"bit count 2", header(14, 2, 2)},
         {"bit count 16", header(14, 16, 2)},
         {"bit count 0", header(14, 0, 2)},
-        {"RLE compression", header(16, 1, 4)},
-        {"bitfields compression", header(16, 3, 4)},
+        // (A compression field is not read: IcoObject.TheCompressionFieldIsNotRead.)
         {"XOR rows cut short", truncatedXor},
         {"colour table cut short", truncatedTable},
         {"PNG bytes with a wrong second word", File({RawEntry({0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 13, 'I', 'H', 'D', 'R'})})},
@@ -164,7 +163,8 @@ TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
         {"good header", PngHead(16, 16), true},
         {"bad header checksum", PngHead(16, 16, 8, 6, true), false},
         {"300 pixels wide", PngHead(300, 16), false},
-        {"4 pixels high", PngHead(16, 4), false},
+        // (A small one, 4 or 1 pixels a side, is read: IcoObject.OpenWithAndWithoutPng.)
+        {"no pixels high", PngHead(16, 0), false},
         {"a billion pixels", PngHead(40000, 40000), false},
         {"depth 3", PngHead(16, 16, 3, 6), false},
         {"colour type 5", PngHead(16, 16, 8, 5), false},

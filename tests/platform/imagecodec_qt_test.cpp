@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/fileio.h"
@@ -104,11 +106,12 @@ TEST(ImageCodecFiles, NamedFormatsLoadOnlyTheirOwnPlugin) {
     }
 }
 
-// A PNG chunk whose length field claims more bytes than follow it would
-// have the PNG library allocate that much before finding the data short:
-// such a stream is refused before it reaches the plug-ins, wherever the
-// chunk lies, while bytes after the end chunk are no concern.
-TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
+// A PNG chunk whose length field claims more bytes than follow it: the
+// stream never reaches a plug-in, and the program's own reader takes no
+// more memory than the bytes it is given (it stops at the picture's last
+// row). The stream ends inside that chunk: a picture not yet whole there is
+// refused as cut short, one already whole is drawn.
+TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsReadAsFarAsItGoes) {
     if (!codec::ImageCodecAvailable()) GTEST_SKIP() << "image plug-ins missing";
     if (!testtools::HaveTool("convert")) GTEST_SKIP() << "convert is not installed";
     svc::Scratch s;
@@ -116,6 +119,10 @@ TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
     ASSERT_TRUE(testtools::RunCmd("convert -size 6x4 gradient:red-blue -strip " + path));
     const std::vector<uint8_t> png = testtools::ReadBytes(path);
     ASSERT_GT(png.size(), 33u + 12u);
+    // Where the image data chunk's type lies.
+    const size_t idat = static_cast<size_t>(
+        std::search(png.begin(), png.end(), std::begin("IDAT"), std::begin("IDAT") + 4) - png.begin());
+    ASSERT_LT(idat + 10, png.size());
     // A text chunk announcing 1.25 GiB, of which only its first bytes follow.
     const std::vector<uint8_t> lying = {0x50, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'k', 0, 'v'};
     auto insertAt = [&](size_t at, const std::vector<uint8_t>& extra) {
@@ -127,24 +134,26 @@ TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool decodes;
+        const char* refusal;  // "" for a stream that is drawn
     } cases[] = {
-        {"intact", png, true},
-        {"bytes after the end chunk", insertAt(png.size(), lying), true},
-        {"lying chunk after the header", insertAt(33, lying), false},
-        {"lying chunk before the end chunk", insertAt(png.size() - 12, lying), false},
-        {"cut inside the image data", std::vector<uint8_t>(png.begin(), png.end() - 20), false},
+        {"intact", png, ""},
+        {"bytes after the end chunk", insertAt(png.size(), lying), ""},
+        {"lying chunk after the header", insertAt(33, lying),
+         "the picture is cut short: its data end before its header is whole"},
+        {"lying chunk before the end chunk", insertAt(png.size() - 12, lying), ""},
+        {"cut inside the image data", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<ptrdiff_t>(idat + 4 + 6)),
+         "the picture is cut short: its image data end before its last row"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         codec::Picture pic;
         const codec::Status st = codec::DecodeBytes(c.bytes, 0, pic);
-        EXPECT_EQ(st.ok(), c.decodes) << st.reason();
-        if (c.decodes) {
+        EXPECT_EQ(st.ok(), *c.refusal == '\0') << st.reason();
+        if (st.ok()) {
             EXPECT_EQ(pic.width, 6);
             EXPECT_EQ(pic.height, 4);
         } else {
-            EXPECT_NE(st.reason().find("PNG chunk"), std::string::npos) << st.reason();
+            EXPECT_EQ(st.reason(), c.refusal);
         }
     }
 }
@@ -160,6 +169,10 @@ TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
     struct Road {
         const char* name;
         std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)> reads;
+        // What the road answers of the endless file: nothing, but for its
+        // format, which its first bytes name (decoding it says why it is
+        // refused).
+        bool readsEndless = false;
     } roads[] = {
         {"decode a file", [](const std::string& p, const std::vector<uint8_t>&) {
              codec::Picture pic;
@@ -178,7 +191,8 @@ TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
              return codec::Thumbnail(p, 32, 32, pic).ok();
          }},
         {"frame count", [](const std::string& p, const std::vector<uint8_t>&) { return codec::FrameCount(p) == 1; }},
-        {"format", [](const std::string& p, const std::vector<uint8_t>&) { return !codec::DetectFormat(p).empty(); }},
+        {"format", [](const std::string& p, const std::vector<uint8_t>&) { return codec::DetectFormat(p) == "jpeg"; },
+         true},
     };
     for (const bool afterFrame : {false, true}) {
         SCOPED_TRACE(afterFrame ? "segments after the frame header" : "segments before the frame header");
@@ -193,7 +207,7 @@ TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
             SCOPED_TRACE(road.name);
             EXPECT_TRUE(road.reads(fewPath, few));
             const std::clock_t start = std::clock();
-            EXPECT_FALSE(road.reads(endlessPath, endless));
+            EXPECT_EQ(road.reads(endlessPath, endless), road.readsEndless);
             EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0)
                 << "the plug-in was asked after all";
         }

@@ -90,6 +90,41 @@ TEST(JpegHeader, FrameSizeOfMarkerSequences) {
     }
 }
 
+// JPEG data that end inside a scan are cut short (the decoders would fill
+// the rest with grey without a word); data that reach their end-of-image
+// marker are not, whatever follows it, and neither are data refused for
+// another reason (their frame reader says why).
+TEST(JpegHeader, DataEndingInsideAScanAreCutShort) {
+    if (!HaveTool("cjpeg") || !HaveTool("convert")) GTEST_SKIP() << "cjpeg or convert missing";
+    ScratchDir dir;
+    const std::string ppm = dir / "s.ppm";
+    ASSERT_TRUE(RunCmd("convert -size 160x120 plasma:fractal -depth 8 ppm:" + Quote(ppm)));
+    for (const char* args : {"-quality 90", "-progressive"}) {
+        SCOPED_TRACE(args);
+        const std::string jpg = dir / "s.jpg";
+        ASSERT_TRUE(RunCmd(std::string("cjpeg ") + args + " " + Quote(ppm) + " > " + Quote(jpg)));
+        const B whole = ReadBytes(jpg);
+        ASSERT_GT(whole.size(), 1000u);
+        B trailing = whole;
+        trailing.insert(trailing.end(), {'e', 'x', 't', 'r', 'a'});
+        struct Case {
+            const char* name;
+            B bytes;
+            bool cut;
+        } cases[] = {
+            {"whole", whole, false},
+            {"bytes after the end marker", trailing, false},
+            {"cut at half its bytes", B(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)), true},
+            {"the end marker missing", B(whole.begin(), whole.end() - 2), true},
+            {"cut in its header", B(whole.begin(), whole.begin() + 30), false},
+        };
+        for (const Case& c : cases) {
+            const std::string why = jpeg::CutShortReason(c.bytes.data(), c.bytes.size());
+            EXPECT_EQ(!why.empty(), c.cut) << c.name << ": " << why;
+        }
+    }
+}
+
 TEST(JpegHeader, SizeOfFilesWrittenByCjpeg) {
     if (!HaveTool("cjpeg") || !HaveTool("convert")) GTEST_SKIP() << "cjpeg or convert missing";
     ScratchDir dir;

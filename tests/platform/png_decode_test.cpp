@@ -208,7 +208,9 @@ TEST(PngDecoder, RefusesWhatItCannotDrawAndSaysWhy) {
     huge.insert(huge.end(), whole.begin() + static_cast<long>(idat), whole.end());
     const Case cases[] = {
         {"whole", whole, int64_t{1} << 28, ""},
-        {"data cut short", cut, int64_t{1} << 28, "the image data ends before the picture's last row"},
+        {"data cut short", cut, int64_t{1} << 28, "the picture is cut short: its image data end before its last row"},
+        {"cut inside its header", std::vector<uint8_t>(whole.begin(), whole.begin() + 20), int64_t{1} << 28,
+         "the picture is cut short: its data end before its header is whole"},
         {"damaged image data", badCheck, int64_t{1} << 28, "decoding failed: "},
         {"no image data", noData, int64_t{1} << 28, "decoding failed: "},
         {"a damaged chunk after the last row", damagedEnd, int64_t{1} << 28, ""},

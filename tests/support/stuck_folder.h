@@ -184,6 +184,8 @@ public:
         std::lock_guard lock(m_);
         return writes_;
     }
+    // How many reads of a file's bytes were answered.
+    size_t ReadsAnswered() const { return readsAnswered_.load(); }
     // How many requests wait unanswered.
     size_t Held() const {
         std::lock_guard lock(m_);
@@ -455,6 +457,7 @@ private:
                 const size_t from = std::min<size_t>(r.offset, file->bytes.size());
                 const size_t count = std::min<size_t>(r.size, file->bytes.size() - from);
                 Reply(in.unique, 0, file->bytes.data() + from, count);
+                ++readsAnswered_;
                 return;
             }
             case FUSE_READDIR: {
@@ -583,6 +586,7 @@ private:
     std::optional<Request> holdFrom_;
     std::atomic<bool> writable_{false};
     std::atomic<int> delayMs_{0};
+    std::atomic<size_t> readsAnswered_{0};
     uint64_t nextNode_ = 2;
     // Guards files_ (the server changes them, a test reads them).
     mutable std::mutex files_m_;

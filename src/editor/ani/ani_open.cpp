@@ -107,8 +107,8 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
             r.message = pix::FileRefusal(path, "Step count in excess of " + std::to_string(kAniMaxFrames), reader.Reason());
         else
             r.message = pix::FileRefusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames),
-                                "the file holds " + std::to_string(n) + " frames; the screen opens at most " +
-                                    std::to_string(kAniMaxFrames));
+                                         reader.Reason() + "; the screen opens at most " +
+                                             std::to_string(kAniMaxFrames));
         return r;
     }
 

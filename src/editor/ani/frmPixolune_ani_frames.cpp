@@ -5,6 +5,7 @@
 #include "animation/ani_extract.h"
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/named_file.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/ani/ani_frame_edit.h"
@@ -226,7 +227,21 @@ bool frmPixolune::LoadIconFileToFrame() {
                                                      "Load From ICO or CUR File");
     if (path.size() <= 4) return false;
     const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
-    const bool isIcon = vb::UCase(path.substr(path.size() - 4)) == ".ICO";
+    // A name that reaches no file, or a folder, is said to be so; the file's
+    // bytes say whether it is an icon or a cursor, its name only where they
+    // are neither's.
+    const pix::Known<pix::NamedFileLook> look = pix::LookAtNamedFile(path, true);
+    if (!look.IsKnown()) {
+        pix::MsgBox(pix::FileDidNotAnswer(path), vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    if (!look.Value().opens) {
+        pix::MsgBox(look.Value().cannotOpen, vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    const ed::NamedFileKind kind = ed::NamedFileKindOf(path, true, look.Value().content);
+    const bool isIcon = kind == ed::NamedFileKind::Icon ||
+                        (kind != ed::NamedFileKind::Cursor && vb::UCase(path.substr(path.size() - 4)) == ".ICO");
     // Why the file is refused, on the line below the refusal.
     auto why = [&]() -> std::string {
         pix::Bytes bytes;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
@@ -61,35 +62,38 @@ void frmPixolune::WorkingAlphaToGreyPicture() {
     if (ContainerAlpha.WorkingAlphaToGreyPicture(c, *mask, *grey)) Edit.picAlpha.PersistDrawing();
 }
 
-void frmPixolune::PushUndoSnapshot() {
-    ClearRedoHistory();
+std::optional<ed::UndoSnapshot> frmPixolune::ShownSnapshot() {
     const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
     const win::Bitmap* image = Edit.picImage.Image();
     const win::Bitmap* mask = Middle.picMask.Surface().Image();
-    if (w > 0 && h > 0 && Is32(image, w, h) && Is32(mask, w, h)) {
-        ed::UndoSnapshot s;
-        s.width = 3 * w;
-        s.height = h;
-        const uint32_t back = ((Edit.picUndo.BackColor & 0xFF) << 16) | (Edit.picUndo.BackColor & 0xFF00) |
-                              ((Edit.picUndo.BackColor >> 16) & 0xFF);
-        s.pixels.assign(static_cast<size_t>(s.width) * h, back);
-        // A selected region that does not float keeps its alpha apart: it
-        // goes into the alpha picture first, so the snapshot holds it.
-        if (ed::IsAlphaIcon(CurrentRecord()) && Region.RegionExists && !Region.RegionFloating) {
-            ed::ToolEnvironment& env = CanvasTools();
-            ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
-            Region.WriteBackAlpha(planes);
-            WorkingAlphaToGreyPicture();
-        }
-        const win::Bitmap* alpha = ed::IsAlphaIcon(CurrentRecord()) ? Edit.picAlpha.Image() : nullptr;
-        for (int32_t y = 0; y < h; ++y) {
-            uint32_t* row = s.pixels.data() + static_cast<size_t>(y) * s.width;
-            std::memcpy(row, image->row(y), static_cast<size_t>(4 * w));
-            std::memcpy(row + w, mask->row(y), static_cast<size_t>(4 * w));
-            if (Is32(alpha, w, h)) std::memcpy(row + 2 * w, alpha->row(y), static_cast<size_t>(4 * w));
-        }
-        Undo.Push(std::move(s));
+    if (w <= 0 || h <= 0 || !Is32(image, w, h) || !Is32(mask, w, h)) return std::nullopt;
+    ed::UndoSnapshot s;
+    s.width = 3 * w;
+    s.height = h;
+    const uint32_t back = ((Edit.picUndo.BackColor & 0xFF) << 16) | (Edit.picUndo.BackColor & 0xFF00) |
+                          ((Edit.picUndo.BackColor >> 16) & 0xFF);
+    s.pixels.assign(static_cast<size_t>(s.width) * h, back);
+    // A selected region that does not float keeps its alpha apart: it
+    // goes into the alpha picture first, so the snapshot holds it.
+    if (ed::IsAlphaIcon(CurrentRecord()) && Region.RegionExists && !Region.RegionFloating) {
+        ed::ToolEnvironment& env = CanvasTools();
+        ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
+        Region.WriteBackAlpha(planes);
+        WorkingAlphaToGreyPicture();
     }
+    const win::Bitmap* alpha = ed::IsAlphaIcon(CurrentRecord()) ? Edit.picAlpha.Image() : nullptr;
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* row = s.pixels.data() + static_cast<size_t>(y) * s.width;
+        std::memcpy(row, image->row(y), static_cast<size_t>(4 * w));
+        std::memcpy(row + w, mask->row(y), static_cast<size_t>(4 * w));
+        if (Is32(alpha, w, h)) std::memcpy(row + 2 * w, alpha->row(y), static_cast<size_t>(4 * w));
+    }
+    return s;
+}
+
+void frmPixolune::PushUndoSnapshot() {
+    ClearRedoHistory();
+    if (std::optional<ed::UndoSnapshot> s = ShownSnapshot()) Undo.Push(std::move(*s));
     UpdateToolbarState();
     pix::DoEvents();
 }
@@ -133,8 +137,14 @@ void frmPixolune::RestoreSnapshot(const ed::UndoSnapshot& s, bool composeBeforeA
 }
 
 void frmPixolune::UndoToLevel(int level, bool clearRedo) {
-    const bool floating = Region.RegionExists && Region.RegionFloating;
-    const std::optional<ed::UndoSnapshot> s = Undo.UndoToLevel(level, clearRedo, floating);
+    // A floating region's pixels (a paste, placed text) are in no snapshot:
+    // the state shown with them is what a redo gives back.
+    std::optional<ed::UndoSnapshot> shown;
+    if (Region.RegionExists && Region.RegionFloating) {
+        WorkingAlphaToGreyPicture();
+        shown = ShownSnapshot();
+    }
+    const std::optional<ed::UndoSnapshot> s = Undo.UndoToLevel(level, clearRedo, shown ? &*shown : nullptr);
     if (!s) return;
     RestoreSnapshot(*s, true);
     UpdateToolbarState();

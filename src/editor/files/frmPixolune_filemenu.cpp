@@ -332,9 +332,9 @@ void frmPixolune::ShowOpenIconDialog() {
         false,
         true, false, true, 1);
     if (path.size() <= 4) return;
-    // The kind by the name's ending, or, where the ending does not say
-    // ("a.ico " ends in a blank), by what the file holds: read once, within
-    // the limit.
+    // The kind by what the file holds (a cursor under a name ending in
+    // ".ico" is a cursor), read once, within the limit; by the name's
+    // ending only where its bytes are of no kind the program opens.
     pix::sniff::FileKind content = pix::sniff::FileKind::Unknown;
     if (ed::NamedFileNeedsContent(path, true)) {
         const pix::Known<pix::sniff::FileKind> sniffed =

@@ -94,7 +94,7 @@ IconOpenPlan PlanFromProbe(const std::string& path, const IconProbe& probe, cons
     plan.path = path;
     plan.probe = probe;
     plan.entries = entries;
-    plan.cursor = fileType == 2 || EndsWithCur(path);
+    plan.cursor = fileType == 2;
     plan.fileType = fileType;
     plan.valid = !((probe.kind == 0 || probe.usable == 0) && !probe.png);
     if (!plan.valid) return plan;
@@ -121,10 +121,17 @@ IconOpenPlan PlanFromProbe(const std::string& path, const IconProbe& probe, cons
 }
 
 IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType) {
-    const bool cursor = fileType == 2 || EndsWithCur(path);
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
     ico::IconFileParts file = ico::ReadIconFileParts(path);  // a file that cannot be read gives no bytes
+    // An icon or a cursor by what its header says, whatever its name or the
+    // caller's guess: a cursor copied under a name ending in ".ico" opens as
+    // the cursor it is. Only bytes that are neither's are taken as asked
+    // (a ".cur" name as a cursor), for the reason their refusal gives.
+    const int16_t type = file.bytes.size() >= ico::kDirSize ? ico::FileTypeOfHeader(ico::ReadIconDir(file.bytes.data())) : 0;
+    if (type != 0) fileType = type;
+    else if (EndsWithCur(path)) fileType = 2;
+    const bool cursor = fileType == 2;
     // The probe may run off the window's thread: its headers stay here.
     win::BITMAPINFOHEADER looked{};
     const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor, looked);

@@ -19,9 +19,10 @@ const char* const kOtherImageFilter =
 
 OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     const std::string crlf = "\r\n";
-    if (!tools::HasPictureExtension(path))
+    // The kind by what the file holds; by the name where its bytes show none.
+    const std::string ext = tools::KindExtensionOf(path);
+    if (ext.empty())
         return {OtherImageRoad::Refused, pix::FileRefusal(path, "File does not have file extension/file format unknown.")};
-    const std::string ext = tools::ExtensionOf(path);
     if (ext == ".CUR") return {OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead." + crlf};
     if (ext == ".ANI")
         return {OtherImageRoad::Refused,
@@ -34,7 +35,7 @@ OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     if (ext == ".BMP") return {OtherImageRoad::Bitmap, ""};
     if (!Within(vb::UCase(kOtherImageFilter), ext))
         return {OtherImageRoad::Refused,
-                tools::FormatNotAllowedMessage(path, ".bmp/.gif/.jpg/.jpeg/.jpe/.png/.wmf/.emf/.tif/.tiff")};
+                tools::FormatNotAllowedMessage(path, ".bmp/.gif/.jpg/.jpeg/.jpe/.png/.wmf/.emf/.tif/.tiff", ext)};
     if (Within(".WMF/.EMF", ext)) return {OtherImageRoad::Metafile, ""};
     return {OtherImageRoad::Picture, ""};
 }

@@ -27,8 +27,10 @@ struct OtherImageChoice {
     std::string message;  // the refusal's box text
 };
 
-// The road of a path: by its upper-cased extension (the text from the last
-// dot, which must be the 4th or 5th character from the end).
+// The road of a file: by the kind its bytes show, whatever its name; by
+// its upper-cased extension (the text from the last dot, which must be the
+// 4th or 5th character from the end) where they show none
+// (tools::KindExtensionOf).
 OtherImageChoice ChooseOtherImageRoad(const std::string& path);
 
 // Most pixels a picture may have; one more is too big.

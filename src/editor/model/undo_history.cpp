@@ -10,14 +10,14 @@ void UndoHistory::Push(UndoSnapshot s) {
     while (static_cast<int>(undo_.size()) > kMaxSnapshots) undo_.erase(undo_.begin());
 }
 
-std::optional<UndoSnapshot> UndoHistory::UndoToLevel(int level, bool clearRedo, bool regionFloating) {
+std::optional<UndoSnapshot> UndoHistory::UndoToLevel(int level, bool clearRedo, const UndoSnapshot* floatingShown) {
     const int count = UndoCount();
     if (count < 2 || level < 1 || level > count - 1) return std::nullopt;
     if (level != count - 1) redo_.clear();
     if (clearRedo) {
         redo_.clear();
-    } else if (!regionFloating) {
-        redo_.push_back(undo_[static_cast<size_t>(level)]);
+    } else {
+        redo_.push_back(floatingShown && level == count - 1 ? *floatingShown : undo_[static_cast<size_t>(level)]);
     }
     undo_.resize(static_cast<size_t>(level));
     return undo_.back();

@@ -34,10 +34,13 @@ public:
 
     // Back to level `level` (1 .. Count - 1): answers the snapshot to restore,
     // or nothing when the level is out of range. A one-step undo sets the
-    // undone snapshot aside for redo unless `clearRedo` or a floating region
-    // says otherwise; an undo of several steps keeps only the snapshot right
+    // state it leaves aside for redo (none with `clearRedo`): the snapshot
+    // above the level, or, while a region floats (a paste, placed text),
+    // `floatingShown`, the state shown with the floating pixels in place,
+    // which no snapshot holds (the one above the level was taken before
+    // they came in). An undo of several steps keeps only the snapshot right
     // after the target level.
-    std::optional<UndoSnapshot> UndoToLevel(int level, bool clearRedo, bool regionFloating);
+    std::optional<UndoSnapshot> UndoToLevel(int level, bool clearRedo, const UndoSnapshot* floatingShown = nullptr);
 
     // The last set-aside snapshot back on top: answers it, or nothing.
     std::optional<UndoSnapshot> RedoOneLevel();

@@ -20,18 +20,18 @@ NamedFileKind KindOfEnding(const std::string& path) {
 
 NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists, pix::sniff::FileKind content) {
     if (!fileExists) return NamedFileKind::None;
-    if (const NamedFileKind byName = KindOfEnding(path); byName != NamedFileKind::None) return byName;
+    // The bytes decide what the file is; its name only where they say no
+    // kind the program opens (a damaged icon, a picture under an icon's
+    // name), so that the load says what is wrong with it.
     switch (content) {
         case pix::sniff::FileKind::Ico: return NamedFileKind::Icon;
         case pix::sniff::FileKind::Cur: return NamedFileKind::Cursor;
         case pix::sniff::FileKind::Ani: return NamedFileKind::AnimatedCursor;
-        default: return NamedFileKind::None;
+        default: return KindOfEnding(path);
     }
 }
 
-bool NamedFileNeedsContent(const std::string& path, bool fileExists) {
-    return fileExists && KindOfEnding(path) == NamedFileKind::None;
-}
+bool NamedFileNeedsContent(const std::string& /*path*/, bool fileExists) { return fileExists; }
 
 std::string NamedFileRefusal(const std::string& path) {
     return pix::ShownPath(path) + "\r\n\r\nThis is not an icon, cursor or animated cursor file: nothing was opened.";

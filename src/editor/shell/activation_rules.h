@@ -15,16 +15,18 @@ namespace pix::editor {
 enum class NamedFileKind { None, Icon, Cursor, AnimatedCursor };
 
 // What a named file opens as. The path is the file's name as it came,
-// bytes, blanks and quotes alike: each is part of a name here. The kind
-// is that of its ending (.ICO, .CUR or .ANI, any case, after at least one
-// more character); a name without such an ending opens as what its first
-// bytes show (`content`: an icon, cursor or animated-cursor file), so that
-// "trail.ico " opens as the icon it is. Nothing for a file that does not
-// exist, nor for any other file.
+// bytes, blanks and quotes alike: each is part of a name here. The file's
+// first bytes decide (`content`: an icon, cursor or animated-cursor file),
+// whatever its name says: a cursor copied under a name ending in ".ico"
+// opens as a cursor, and "trail.ico " as the icon it is. Bytes of no such
+// kind open by the name's ending (.ICO, .CUR or .ANI, any case, after at
+// least one more character), so that a damaged file is read and its
+// reader says why it is refused. Nothing for a file that does not exist,
+// nor for any other file.
 NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists,
                               pix::sniff::FileKind content = pix::sniff::FileKind::Unknown);
-// Whether the kind of a named file needs its content read: it exists and
-// its ending does not say.
+// Whether the kind of a named file needs its content read: whenever it
+// exists, since its bytes decide.
 bool NamedFileNeedsContent(const std::string& path, bool fileExists);
 // The box shown when a named file that can be read is of no kind the
 // program opens (one that cannot be read gets basWyMain::CannotOpenPrompt).

@@ -281,6 +281,9 @@ public:
     void ClearUndoHistory();
     void ClearRedoHistory();
     void PushUndoSnapshot();
+    // The editing area as shown now, as a snapshot (none when its pictures
+    // are not in step with the icon's size).
+    std::optional<pix::editor::UndoSnapshot> ShownSnapshot();
     void UndoToLevel(int level, bool clearRedo = false);
     void RedoOneLevel();
     void EditUndo();

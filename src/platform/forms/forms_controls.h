@@ -241,6 +241,12 @@ public:
     // A mouse button pressed over the list, after the list moved its
     // current item to the item pressed.
     std::function<void(int button, int shift, float x, float y)> MouseDown;
+    // What moved the current item, asked in the Click it runs: a key (an
+    // arrow, a page key, the letters of the list's type-ahead), the mouse
+    // (a press, a drag over the lines), or the program (SetListIndex, a
+    // line added to an empty list).
+    enum class Mover { Program, Key, Mouse };
+    Mover MovedBy() const;
     // A manual drag (started from MouseDown): releasing the button over
     // another list box of the form runs that list's DragDrop with this list
     // as the source; released anywhere else, the drag ends without a word.

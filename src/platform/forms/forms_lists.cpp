@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,6 +186,8 @@ public:
     ListBox* owner = nullptr;
     bool dragging = false;
     bool checkBoxes = false;  // lines added get a tick box
+    // What is moving the current item now (the user's input being handled).
+    ListBox::Mover mover = ListBox::Mover::Program;
 
     ListWidget() {
         setUniformItemSizes(true);
@@ -243,9 +246,25 @@ protected:
         QListWidget::changeEvent(e);
         if (e->type() == QEvent::FontChange) MeasureAll();
     }
+    // The user's input, with what it moves the current item by.
+    template <typename Fn>
+    void MovingBy(ListBox::Mover m, Fn&& handle) {
+        const ListBox::Mover before = mover;
+        mover = m;
+        handle();
+        mover = before;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        MovingBy(ListBox::Mover::Key, [&] { QListWidget::keyPressEvent(e); });
+    }
+    // The keyboard's focus coming to a list without a current item makes its
+    // first line current, as the keys would.
+    void focusInEvent(QFocusEvent* e) override {
+        MovingBy(ListBox::Mover::Key, [&] { QListWidget::focusInEvent(e); });
+    }
     void mousePressEvent(QMouseEvent* e) override {
         dragging = false;
-        QListWidget::mousePressEvent(e);
+        MovingBy(ListBox::Mover::Mouse, [&] { QListWidget::mousePressEvent(e); });
         if (owner && owner->MouseDown) {
             const QPointF p = e->position();
             const int button = ButtonOf(e->button()), shift = ShiftStateOf(e->modifiers());
@@ -253,12 +272,13 @@ protected:
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (!dragging) QListWidget::mouseMoveEvent(e);  // a drag leaves the highlighting alone
+        // A drag leaves the highlighting alone.
+        if (!dragging) MovingBy(ListBox::Mover::Mouse, [&] { QListWidget::mouseMoveEvent(e); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         const bool wasDragging = dragging;
         dragging = false;
-        QListWidget::mouseReleaseEvent(e);
+        MovingBy(ListBox::Mover::Mouse, [&] { QListWidget::mouseReleaseEvent(e); });
         if (!wasDragging || !owner) return;
         const QPoint global = viewport()->mapToGlobal(e->position().toPoint());
         for (Control* c : owner->ParentForm().Controls()) {
@@ -322,6 +342,7 @@ void ListBox::AddItem(const std::string& text, int at) {
     }
 }
 void ListBox::SetCheckBoxes(bool v) { static_cast<ListWidget*>(widget())->checkBoxes = v; }
+ListBox::Mover ListBox::MovedBy() const { return static_cast<const ListWidget*>(widget())->mover; }
 bool ListBox::Checked(int i) const {
     auto* it = As<QListWidget>(widget())->item(i);
     return it && it->checkState() == Qt::Checked;

@@ -49,6 +49,8 @@ std::string RefusedBeforePlugins(const uint8_t* p, size_t n) {
     if (jpeg::LooksLikeJpeg(p, n)) {
         auto frame = jpeg::ReadFrameSize(p, n);
         if (!frame) return frame.reason();
+        // The plug-in would fill the missing rows with grey without a word.
+        if (std::string cut = jpeg::CutShortReason(p, n); !cut.empty()) return cut;
     }
     return {};
 }
@@ -165,6 +167,8 @@ public:
 
     // Why the bytes are not handed to the plug-ins at all ("" when they are).
     const std::string& refused() const { return refused_; }
+    // The format the first bytes name ("" when they name none).
+    const QByteArray& format() const { return format_; }
     // A PNG stream: decoded by the program's own PNG reader, never by a plug-in.
     bool png() const { return format_ == "png"; }
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data_.constData()); }
@@ -178,8 +182,11 @@ public:
     }
 
 private:
-    // Bytes refused before the plug-ins: the readers then see no bytes.
+    // Bytes refused before the plug-ins: the readers then see no bytes. A
+    // PNG stream never reaches a plug-in (the program's own reader takes it
+    // and says where its data end), so its chunks are left to that reader.
     void CheckChunks(const uint8_t* p, size_t n) {
+        if (png()) return;
         refused_ = RefusedBeforePlugins(p, n);
         if (!refused_.empty()) data_.clear();
     }
@@ -299,6 +306,9 @@ std::vector<uint8_t> EncodeBmp(const Picture& pic, int bpp, const EncodeOptions&
 }
 
 std::string FormatOf(Source& source) {
+    // Bytes refused before the plug-ins (a JPEG cut short) are still of
+    // their format: decoding them says why they are refused.
+    if (!source.refused().empty()) return source.format().toStdString();
     auto reader = source.open();
     if (!reader->canRead()) return "";
     return reader->format().toLower().toStdString();

@@ -114,7 +114,12 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
     } cases[] = {
         // The last frame's own hot spot (5 + 69, 7), inside the frame.
         {"seventy frames", WriteAni(dir, "f70.ani", 70, 32, 2), true, "", false, 70, 31},
-        {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false, "<path>\r\n\r\nFrame count in excess of 70\r\nThe file holds 71 frames; the screen opens at most 70.",
+        // The frames past the cap are not counted, whatever their number.
+        {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false,
+         "<path>\r\n\r\nFrame count in excess of 70\r\nThe file holds more than 70 frames; the screen opens at most 70.",
+         false, 0, 0},
+        {"a thousand frames", WriteAni(dir, "f1000.ani", 1000, 32, 2), false,
+         "<path>\r\n\r\nFrame count in excess of 70\r\nThe file holds more than 70 frames; the screen opens at most 70.",
          false, 0, 0},
         {"icon frames have hot spot 0, 0", WriteAni(dir, "icons.ani", 2, 32, 1), true, "", false, 2, 0},
         {"16 x 16 frames", WriteAni(dir, "small.ani", 2, 16, 2), false,

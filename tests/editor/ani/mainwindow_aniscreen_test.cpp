@@ -874,7 +874,10 @@ TEST(MainWindowAniScreen, ARefusedFromEditingAreaLeavesTheAnimationUnchanged) {
 }
 
 // An icon or cursor file refused for the current frame says why on the
-// line below the refusal.
+// line below the refusal; a folder is said to be one (a name that reaches
+// nothing the dialog does not give). What the file is comes from its
+// bytes: an icon under a name ending in ".cur", or a cursor under ".ico",
+// loads as what it is.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
     AniWindow a("aniscreen-frame-file");
@@ -892,6 +895,11 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
     far[10] = 40, far[11] = 0, far[12] = 3, far[13] = 0;
     anitest::WriteAll(a.dir / "far.cur", far);
     anitest::WriteAll(a.dir / "junk.ico", anitest::Bytes(64, 0x5A));
+    const fs::path blue32 = a.dir / "b32.png";
+    ASSERT_EQ(icotest::Shell("convert -size 32x32 xc:blue " + icotest::Q(blue32)), 0);
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "hot.cur", "--cursor -X 5 -Y 6 " + icotest::Q(blue32)));
+    anitest::WriteAll(a.dir / "cursor.ico", anitest::ReadAll(a.dir / "hot.cur"));
+    fs::create_directory(a.dir / "folder.cur");
     struct Case {
         const char* file;
         std::string box;  // after the path
@@ -900,8 +908,8 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         {"small.ico", "\r\n\r\nSize not of current ANI size.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
         {"small.cur", "\r\n\r\nInvalid cursor file.\r\nIts image is 16 x 16 pixels, the frames 32 x 32."},
         {"big.cur", "\r\n\r\nSize not of current ANI size.\r\nIts image is 48 x 48 pixels, the frames 32 x 32."},
-        {"icon.cur", "\r\n\r\nInvalid cursor file.\r\nThe file is an icon, not a cursor."},
         {"far.cur", "\r\n\r\nInvalid cursor file.\r\nIts hotspot (40, 3) lies outside its 32 x 32 image."},
+        {"folder.cur", "\r\n\r\nThis file cannot be opened: a folder, not a regular file."},
     };
     a.ShowScreen();
     a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames
@@ -915,6 +923,21 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, path + c.box);
+    }
+    struct Loaded {
+        const char* file;
+        std::vector<int> rgb;  // of the frame's picture once it is loaded
+    };
+    for (const Loaded& c : {Loaded{"icon.cur", {255, 0, 0}}, Loaded{"cursor.ico", {0, 0, 255}}}) {
+        SCOPED_TRACE(c.file);
+        const char* file = c.file;
+        MsgBoxScript none;
+        DialogScript files({DialogAnswer::FileChosen((a.dir / file).string())});
+        a.cmd(16).PerformClick();
+        EXPECT_TRUE(none.shown().empty()) << none.shown()[0].prompt;
+        const auto& frames = a.w.GetAniFrames();
+        const uint8_t* p = frames.AniFrameImages[static_cast<size_t>(frames.AniCurrentFrame)]->pixel(16, 16);
+        EXPECT_EQ(std::vector<int>({p[2], p[1], p[0]}), c.rgb);
     }
     anitest::CloseScreen(a.d, a.w.GetAniModified());
 }

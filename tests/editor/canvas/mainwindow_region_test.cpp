@@ -202,6 +202,45 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     EXPECT_EQ(p[5].substr(4, 3), "BBR");
 }
 
+// Ctrl+V, Ctrl+Z, Ctrl+R: the paste comes back as it was shown (Redo is
+// offered, in the menu and on the toolbar), and undo and redo go on working
+// over it.
+TEST_F(MainWindowRegion, AnUndoneFloatingPasteIsRedone) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(ico);
+    const std::vector<std::string> before = RegionRows(w);
+    // 2 x 2 blue on the clipboard, pasted opaque over the red corner.
+    const std::vector<uint8_t> blue = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+    ASSERT_TRUE(pix::clipboard::SetImage32(2, 2, blue));
+    d.Key("", Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(w.Workspace().Region().RegionFloating);
+    const std::vector<std::string> pasted = RegionRows(w);
+    ASSERT_EQ(pasted[0].substr(0, 3), "BBR");
+    const auto redoOffered = [&] {
+        d.Menu("mnuEdit").PerformClick();
+        return d.Menu("mnuEditSub", 2).Enabled();
+    };
+    const auto redoButton = [&] { return d.Control<pix::forms::CommandButton>("cmdTB", 17).Enabled(); };
+
+    d.Key("", Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
+    EXPECT_EQ(RegionRows(w), before);
+    EXPECT_TRUE(redoOffered());
+    EXPECT_TRUE(redoButton());
+
+    d.Key("", Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(RegionRows(w), pasted);
+    EXPECT_FALSE(redoOffered());
+    for (int round = 0; round < 2; ++round) {
+        d.Key("", Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(RegionRows(w), before) << round;
+        d.Key("", Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(RegionRows(w), pasted) << round;
+    }
+}
+
 TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();

@@ -22,20 +22,20 @@ TEST(UndoHistory, ThirteenEditsKeepTheLastTwelveStates) {
     EXPECT_EQ(h.Level(1), State(2));
     EXPECT_EQ(h.Current(), State(13));
     int steps = 0;
-    while (h.UndoToLevel(h.UndoCount() - 1, false, false)) ++steps;
+    while (h.UndoToLevel(h.UndoCount() - 1, false)) ++steps;
     EXPECT_EQ(steps, 11);
     EXPECT_EQ(h.Current(), State(2)) << "the loaded state is gone";
 }
 
 TEST(UndoHistory, RightAfterALoadNothingToUndo) {
     UndoHistory h = AfterLoadAndEdits(0);
-    EXPECT_FALSE(h.UndoToLevel(1, false, false));
+    EXPECT_FALSE(h.UndoToLevel(1, false));
     EXPECT_FALSE(h.RedoOneLevel());
 }
 
 TEST(UndoHistory, UndoThenRedoGivesBackTheState) {
     UndoHistory h = AfterLoadAndEdits(3);
-    auto back = h.UndoToLevel(3, false, false);
+    auto back = h.UndoToLevel(3, false);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, State(2));
     EXPECT_EQ(h.RedoCount(), 1);
@@ -47,7 +47,7 @@ TEST(UndoHistory, UndoThenRedoGivesBackTheState) {
 
 TEST(UndoHistory, UndoToLevelTwoOfFiveKeepsOnlyLevelThreeForRedo) {
     UndoHistory h = AfterLoadAndEdits(4);  // levels 1..5
-    auto s = h.UndoToLevel(2, false, false);
+    auto s = h.UndoToLevel(2, false);
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, State(1));
     EXPECT_EQ(h.UndoCount(), 2);
@@ -58,25 +58,39 @@ TEST(UndoHistory, UndoToLevelTwoOfFiveKeepsOnlyLevelThreeForRedo) {
 
 TEST(UndoHistory, NewEditAfterUndoDropsRedo) {
     UndoHistory h = AfterLoadAndEdits(3);
-    h.UndoToLevel(3, false, false);
+    h.UndoToLevel(3, false);
     h.Push(State(99));
     EXPECT_EQ(h.RedoCount(), 0);
 }
 
-TEST(UndoHistory, UndoAllAndFloatingRegionsKeepNoRedo) {
+TEST(UndoHistory, UndoAllKeepsNoRedo) {
     UndoHistory all = AfterLoadAndEdits(4);
-    all.UndoToLevel(1, true, false);
+    all.UndoToLevel(1, true);
     EXPECT_EQ(all.RedoCount(), 0);
     EXPECT_EQ(all.UndoCount(), 1);
+}
 
-    UndoHistory floating = AfterLoadAndEdits(2);
-    floating.UndoToLevel(2, false, true);
-    EXPECT_EQ(floating.RedoCount(), 0);
+// A paste floats over the state taken before it came in (level 3 here, the
+// same picture as level 2): its undo goes back to level 2, and its redo
+// gives the state shown with the pasted pixels, which no snapshot held.
+TEST(UndoHistory, AFloatingPasteUndoneIsRedoneAsShown) {
+    UndoHistory h = AfterLoadAndEdits(1);
+    h.Push(State(1));  // before the paste
+    const UndoSnapshot shown = State(77);
+    auto back = h.UndoToLevel(2, false, &shown);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, State(1));
+    ASSERT_EQ(h.RedoCount(), 1);
+    EXPECT_EQ(*h.RedoOneLevel(), shown);
+    EXPECT_EQ(h.UndoCount(), 3);
+    // Undone again, the paste is an ordinary state now.
+    EXPECT_EQ(*h.UndoToLevel(2, false), State(1));
+    EXPECT_EQ(*h.RedoOneLevel(), shown);
 }
 
 TEST(UndoHistory, UndoAndRedoNeverExceedTwelve) {
     UndoHistory h = AfterLoadAndEdits(20);
-    for (int i = 0; i < 5; ++i) h.UndoToLevel(h.UndoCount() - 1, false, false);
+    for (int i = 0; i < 5; ++i) h.UndoToLevel(h.UndoCount() - 1, false);
     for (int i = 0; i < 5; ++i) h.RedoOneLevel();
     EXPECT_LE(h.UndoCount() + h.RedoCount(), 12);
     EXPECT_EQ(h.Current(), State(20));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/testtools.h"
+
 namespace {
 
 using pix::editor::ChooseOtherImageRoad;
@@ -47,6 +49,35 @@ TEST(OtherImageRules, RoadAndRefusalOfEachExtension) {
         const auto got = ChooseOtherImageRoad(c.path);
         EXPECT_EQ(got.road, c.road) << c.path;
         EXPECT_EQ(got.message, c.message) << c.path;
+    }
+}
+
+// The bytes decide the road, not the name; a name decides only for bytes
+// of no kind known.
+TEST(OtherImageRules, TheBytesDecideTheRoad) {
+    if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no ImageMagick";
+    testtools::ScratchDir dir;
+    const std::string png = dir / "made.png", jpg = dir / "made.jpg", cur = dir / "made.cur";
+    ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:red " + testtools::Quote(png) + " && convert -size 16x16 xc:red " +
+                                  testtools::Quote(jpg) + " && icotool -c --cursor -o " + testtools::Quote(cur) + " " +
+                                  testtools::Quote(png)));
+    struct Case {
+        std::string made, name;
+        OtherImageRoad road;
+        std::string message;
+    } cases[] = {
+        {png, "png.bmp", OtherImageRoad::Plugins, ""},
+        {jpg, "jpeg.png", OtherImageRoad::Picture, ""},
+        {jpg, "jpeg.dat", OtherImageRoad::Picture, ""},
+        {png, "png", OtherImageRoad::Plugins, ""},
+        {cur, "cursor.png", OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead.\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.name;
+        ASSERT_TRUE(testtools::WriteBytes(path, testtools::ReadBytes(c.made)));
+        const auto got = ChooseOtherImageRoad(path);
+        EXPECT_EQ(got.road, c.road) << c.name;
+        EXPECT_EQ(got.message, c.message) << c.name;
     }
 }
 

@@ -9,7 +9,7 @@ using namespace pix::editor;
 namespace {
 
 TEST(ActivationRules, NamedFiles) {
-    // The name as it came decides, then the file's first bytes: a name
+    // The file's first bytes decide, then the name as it came: a name
     // ending in a blank is another file, never the one without the blank.
     using K = pix::sniff::FileKind;
     struct Case {
@@ -34,11 +34,16 @@ TEST(ActivationRules, NamedFiles) {
         {"/x/trail.ico ", true, K::Png, NamedFileKind::None},
         {"/x/trail.ico ", false, K::Unknown, NamedFileKind::None},
         {"/x/noname", true, K::Cur, NamedFileKind::Cursor},
-        {"/x/a.ico", true, K::Png, NamedFileKind::Icon},  // the ending decides; the load says what it holds
+        {"/x/a.ico", true, K::Png, NamedFileKind::Icon},  // no kind of ours: the load says what it holds
+        // Bytes of one kind under the name of another: the bytes decide.
+        {"/x/copy.ico", true, K::Cur, NamedFileKind::Cursor},
+        {"/x/copy.cur", true, K::Ico, NamedFileKind::Icon},
+        {"/x/copy.ICO", true, K::Ani, NamedFileKind::AnimatedCursor},
+        {"/x/copy.ani", true, K::Cur, NamedFileKind::Cursor},
     };
     for (const Case& c : cases) EXPECT_EQ(NamedFileKindOf(c.text, c.exists, c.content), c.want) << c.text;
-    // The content is read only where the ending does not say.
-    EXPECT_FALSE(NamedFileNeedsContent("/x/a.ICO", true));
+    // The content of every file there is read.
+    EXPECT_TRUE(NamedFileNeedsContent("/x/a.ICO", true));
     EXPECT_FALSE(NamedFileNeedsContent("/x/a.ico ", false));
     EXPECT_TRUE(NamedFileNeedsContent("/x/a.ico ", true));
 }
