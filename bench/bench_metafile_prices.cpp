@@ -11,6 +11,10 @@
 // machine however busy. A kind whose unit costs more than twice or less
 // than half the fills' fails its row.
 //
+// Every playback runs as the loader the windows share runs it: in a load
+// job with the loader's budgets, on the job's thread and under its guard,
+// with the allocator as a load leaves it; a load that stops fails its row.
+//
 // Each row gives the ratio (the row's time is the kind's), the kind's and
 // the fills' nanoseconds a unit, and the ratio of the device's own count
 // to the price (how far the price is an upper bound of the work done).
@@ -23,10 +27,10 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "codecs/clsWyEMF.h"
 #include "codecs/metafile_player.h"
 #include "platform/gdi.h"
 #include "platform/gdi_work.h"
@@ -43,13 +47,20 @@ using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 namespace shapes = metafile_slow_shapes;
 
-// One playback of a metafile onto a white target of side x side, under a
-// load of its own (so that the work counted beside the drawing is seen).
+// One playback of a metafile onto a white target of side x side, as the
+// loader the windows share plays it: in a load job with the loader's
+// budgets, on the job's thread, under the job's guard and with the
+// allocator as a load finds it (so that the work counted beside the
+// drawing is seen, and whatever a load does to the memory it takes is in
+// the time). The caches the text renderer keeps for a thread (its fonts)
+// start empty each time, as in every load.
 struct Played {
     int64_t ns = 0;       // processor time of the playback
     int64_t priced = 0;   // the records' prices, charged to the playback's budget
     int64_t counted = 0;  // the work the load counted: the device's, and beside the drawing
     metafile::PlaybackReport report;
+    // Why the load stopped ("" when it ran to its end).
+    std::string stopped;
 };
 
 struct Kind {
@@ -60,34 +71,34 @@ struct Kind {
 };
 
 Played Play(const Kind& k) {
-    gditest::Surface target(k.side, k.side, 32);
-    win::PatBlt(target.dc, 0, 0, k.side, k.side, win::WHITENESS);
-    pix::LoadGuard guard(int64_t{1} << 40);
-    pix::tLoadGuard = &guard;
     Played p;
-    const win::RECT rc{0, 0, k.side, k.side};
-    const int64_t start = win::ThreadTime();
-    if (k.wmf) {
-        // The records after the placeable header, as the loader reads them.
-        metafile::PlaceableHeader h;
-        bool placeable = false;
-        const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
-        metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report,
-                                  std::chrono::seconds(60));
-    } else
-        metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report, std::chrono::seconds(60));
-    p.ns = win::ThreadTime() - start;
-    pix::tLoadGuard = nullptr;
+    pix::LoadJob job(clsWyEMF::kLoadTime, clsWyEMF::kLoadMemory, clsWyEMF::kLoadWork, [&] {
+        // The picture is made on the load's thread, as the loader makes it.
+        gditest::Surface target(k.side, k.side, 32);
+        win::PatBlt(target.dc, 0, 0, k.side, k.side, win::WHITENESS);
+        const win::RECT rc{0, 0, k.side, k.side};
+        const int64_t before = pix::tLoadGuard->work();
+        const int64_t start = win::ThreadTime();
+        if (k.wmf) {
+            // The records after the placeable header, as the loader reads them.
+            metafile::PlaceableHeader h;
+            bool placeable = false;
+            const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
+            metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report);
+        } else
+            metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report);
+        p.ns = win::ThreadTime() - start;
+        p.counted = pix::tLoadGuard->work() - before;
+    });
+    pix::WaitForLoad(job, k.name);
     p.priced = p.report.charged;
-    p.counted = guard.work();
-    return p;
-}
-
-// A playback on a thread of its own, as every load runs: the caches the
-// text renderer keeps for a thread (its fonts) start empty each time.
-Played PlayOnItsThread(const Kind& k) {
-    Played p;
-    std::thread([&] { p = Play(k); }).join();
+    switch (job.guard().stopped()) {
+        case pix::LoadGuard::Stop::No: break;
+        case pix::LoadGuard::Stop::Work: p.stopped = "the load passed its work budget"; break;
+        case pix::LoadGuard::Stop::Memory: p.stopped = "the load passed its memory budget"; break;
+        case pix::LoadGuard::Stop::Deadline: p.stopped = "the load passed its deadline"; break;
+        case pix::LoadGuard::Stop::Cancelled: p.stopped = "the load was cancelled"; break;
+    }
     return p;
 }
 
@@ -263,16 +274,23 @@ double Median(std::vector<double> v) {
 // of each pair (taken one just after the other, so that both had about the
 // same share of a busy machine), priced and counted, and the medians of
 // their nanoseconds a unit; the last playback of `k`.
+// A load of either that stopped (its budgets, its deadline) ends the runs
+// and says why: its time is no measure of a price.
 struct InTurn {
     double priced = 0, counted = 0, kindNs = 0, fillsNs = 0;
     Played kind;
+    std::string stopped;
 };
 InTurn PlayInTurn(const Kind& k, const Kind& fills, int runs) {
     std::vector<double> priced, counted, kindNs, fillsNs;
     InTurn out;
     for (int i = 0; i < runs; ++i) {
-        const Played f = PlayOnItsThread(fills);
-        out.kind = PlayOnItsThread(k);
+        const Played f = Play(fills);
+        out.kind = Play(k);
+        if (!f.stopped.empty() || !out.kind.stopped.empty()) {
+            out.stopped = f.stopped.empty() ? out.kind.stopped : "the fills: " + f.stopped;
+            return out;
+        }
         priced.push_back(NsPerUnit(out.kind) / NsPerUnit(f));
         counted.push_back(NsPerCounted(out.kind) / NsPerCounted(f));
         kindNs.push_back(NsPerUnit(out.kind));
@@ -287,6 +305,10 @@ InTurn PlayInTurn(const Kind& k, const Kind& fills, int runs) {
 void PriceRatio(benchmark::State& state, const Kind& k) {
     for (auto _ : state) {
         const InTurn r = PlayInTurn(k, TheCalibration(), 9);
+        if (!r.stopped.empty()) {
+            state.SkipWithError(r.stopped.c_str());
+            break;
+        }
         state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
         state.counters["ratio"] = r.priced;
         state.counters["count_ratio"] = r.counted;
@@ -307,6 +329,10 @@ void PriceRatio(benchmark::State& state, const Kind& k) {
 void BM_Fills(benchmark::State& state) {
     for (auto _ : state) {
         const InTurn r = PlayInTurn(TheCalibration(), TheCalibration(), 5);
+        if (!r.stopped.empty()) {
+            state.SkipWithError(r.stopped.c_str());
+            break;
+        }
         state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
         state.counters["ns_per_unit"] = r.fillsNs;
         state.counters["priced_M"] = static_cast<double>(r.kind.priced) / 1e6;

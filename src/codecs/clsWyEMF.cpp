@@ -189,10 +189,13 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         pix::LoadJob job(kLoadTime, kLoadMemory, kLoadWork, [&] { loaded = work(); });
         pix::WaitForLoad(job, "Opening " + pix::ShownPath(pix::NameOf(inFileSpec)));
         stop = job.guard().stopped();
+        // What a refused load drew is not kept: it goes before the job
+        // gives back to the system the memory the load took and let go.
+        if (stop != pix::LoadGuard::Stop::No) loaded = false;
+        if (!loaded) inDIB.ClearUp();
     }
     if (stop != pix::LoadGuard::Stop::No) {
         // The reason is the load's, not the playback's.
-        loaded = false;
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
         if (stop == pix::LoadGuard::Stop::Work)
             Why = "The metafile takes too long to open; its opening does more than the " +
@@ -207,10 +210,6 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         else
             Why.clear();
     }
-    // What a refused load drew is not kept, and the memory a load took and
-    // let go goes back to the system.
-    if (!loaded) inDIB.ClearUp();
-    pix::ReturnFreeMemory();
     return loaded;
 }
 

@@ -94,25 +94,9 @@ void SetLoadClock(LoadClock clock) { gClock = clock; }
 
 std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
-namespace {
-// Large blocks are mapped on their own and given back when freed, and the
-// free top of every arena, the workers' too, goes back once it passes a
-// megabyte. The allocator's default raises both bounds after a large block
-// is freed, up to 32 and 64 MB, and from then on keeps what a load took and
-// let go; malloc_trim gives back the main arena's top but no thread's.
-void GiveBackWhatLoadsFree() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        mallopt(M_TRIM_THRESHOLD, 1 << 20);
-    });
-}
-}  // namespace
-
 LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget,
                  std::function<void()> work)
     : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
-    GiveBackWhatLoadsFree();
     // A load the user asked for and cancelled before it started starts
     // stopped: its thread gives up at its first look.
     if (LoadAhead* ahead = LoadAhead::Current(); ahead && !ahead->job_) {
@@ -134,6 +118,12 @@ LoadJob::~LoadJob() {
     guard_.stop(LoadGuard::Stop::Cancelled);
     join();
     if (ahead_ && ahead_->job_ == this) ahead_->job_ = nullptr;
+    // The load runs with the allocator's own settings, so that what it frees
+    // and takes again (a grid, a row, the points of a record) is used again
+    // rather than mapped and faulted in anew; what it took and let go goes
+    // back to the system here, once its thread (and what the thread kept)
+    // is gone, from every arena, the worker's too.
+    ReturnFreeMemory();
 }
 
 LoadAhead::LoadAhead() : outer_(tAhead) {
