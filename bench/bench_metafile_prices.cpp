@@ -24,19 +24,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyEMF.h"
 #include "codecs/metafile_player.h"
 #include "platform/gdi.h"
+#include "platform/fileio.h"
 #include "platform/gdi_work.h"
 #include "platform/load_guard.h"
+#include "platform/picturebox.h"
 #include "platform/qt/qt_text_renderer.h"
-#include "support/gdi_testutil.h"
+#include "platform/screen.h"
 #include "support/metafile_builders.h"
 #include "support/metafile_slow_shapes.h"
 
@@ -47,18 +54,19 @@ using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 namespace shapes = metafile_slow_shapes;
 
-// One playback of a metafile onto a white target of side x side, as the
-// loader the windows share plays it: in a load job with the loader's
-// budgets, on the job's thread, under the job's guard and with the
-// allocator as a load finds it (so that the work counted beside the
-// drawing is seen, and whatever a load does to the memory it takes is in
-// the time). The caches the text renderer keeps for a thread (its fonts)
-// start empty each time, as in every load.
+// One load of a metafile of side x side by the loader the windows share
+// (clsWyEMF, on a screen that shows it at its own size), run as the windows
+// run it: in a load job with the loader's budgets, on the job's thread and
+// under its guard, with the allocator as the program sets it, from the file
+// read to the picture made. Its time is that load's processor time; its
+// price what the records were charged and the load's work beside its
+// drawing (reading, points, text, copies, the blank picture), each counted
+// as it is done. The caches the text renderer keeps for a thread (its
+// fonts) start empty each time, as in every load.
 struct Played {
-    int64_t ns = 0;       // processor time of the playback
-    int64_t priced = 0;   // the records' prices, charged to the playback's budget
+    int64_t ns = 0;       // processor time of the load
+    int64_t priced = 0;   // the records' prices and the work beside the drawing
     int64_t counted = 0;  // the work the load counted: the device's, and beside the drawing
-    metafile::PlaybackReport report;
     // Why the load stopped ("" when it ran to its end).
     std::string stopped;
 };
@@ -70,28 +78,35 @@ struct Kind {
     int side = 1000;
 };
 
+// The file of `k`, written once a run.
+std::string FileOf(const Kind& k) {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pix-bench-prices-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string name;
+    for (const char c : k.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = (dir / (name + (k.wmf ? ".wmf" : ".emf"))).string();
+    if (!std::filesystem::exists(path)) (void)pix::WriteFileAtomic(path, k.file);
+    return path;
+}
+
 Played Play(const Kind& k) {
+    const std::string path = FileOf(k);
     Played p;
     pix::LoadJob job(clsWyEMF::kLoadTime, clsWyEMF::kLoadMemory, clsWyEMF::kLoadWork, [&] {
-        // The picture is made on the load's thread, as the loader makes it.
-        gditest::Surface target(k.side, k.side, 32);
-        win::PatBlt(target.dc, 0, 0, k.side, k.side, win::WHITENESS);
-        const win::RECT rc{0, 0, k.side, k.side};
-        const int64_t before = pix::tLoadGuard->work();
+        clsWyEMF emf;
+        clsWyDIB dib;
+        pix::PictureBox pic;
         const int64_t start = win::ThreadTime();
-        if (k.wmf) {
-            // The records after the placeable header, as the loader reads them.
-            metafile::PlaceableHeader h;
-            bool placeable = false;
-            const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
-            metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report);
-        } else
-            metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report);
+        (void)emf.Load_EMForWMF(path, dib, pic);
         p.ns = win::ThreadTime() - start;
-        p.counted = pix::tLoadGuard->work() - before;
+        // What the device counted for the records was priced before it was
+        // drawn; the rest of the load's work is its own price.
+        const metafile::PlaybackReport& r = emf.LastReport();
+        p.priced = r.charged + pix::tLoadGuard->work() - r.counted;
     });
     pix::WaitForLoad(job, k.name);
-    p.priced = p.report.charged;
+    p.counted = job.guard().work();
     switch (job.guard().stopped()) {
         case pix::LoadGuard::Stop::No: break;
         case pix::LoadGuard::Stop::Work: p.stopped = "the load passed its work budget"; break;
@@ -347,6 +362,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
+    // A screen on which every kind is shown at its own size: the drawing
+    // that decides the file is the only one.
+    pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
     benchmark::RegisterBenchmark("BM_Fills", BM_Fills)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     static const std::vector<Kind> kinds = Kinds();
     for (const Kind& k : kinds)
@@ -357,5 +375,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(FileOf(TheCalibration())).parent_path(), ignored);
     return 0;
 }

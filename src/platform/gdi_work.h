@@ -105,7 +105,10 @@ constexpr int64_t kGlyphLoaded = 800;
 // for it) and its caches set up; measured at about 0.4 ms a font on one
 // core over thousands of faces, and about as much for a new size of a face.
 constexpr int64_t kFontMade = 400000;
-// A character's outline made, and a point of an outline.
+// A character's outline made, and a point of an outline: flattened from the
+// glyph's curves, rounded, and kept in memory taken for it. The points
+// cost the most, and their count grows with the size of the glyphs:
+// measured on one core over words of 40 pixels and "@" of 200 pixels.
 constexpr int64_t kGlyphOutline = 1024;
 constexpr int64_t kOutlinePoint = 64;
 // A pixel of a finished picture copied, or looked at to count its colours.

@@ -94,6 +94,23 @@ void SetLoadClock(LoadClock clock) { gClock = clock; }
 
 std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
+namespace {
+// How the allocator keeps memory, set before the program starts a thread.
+// Every thread takes its memory from the arena the process starts with, so
+// that a trim after a load (ReturnFreeMemory) reaches all the load's thread
+// let go: malloc_trim gives back the free pages inside every arena but the
+// free top of that first arena only, and a worker's own arena would keep
+// its top for good. Memory let go and taken again (the grid a line of text
+// is drawn into, the points of a record, the next load's) is reused: a
+// block is mapped on its own only from 32 MB (the largest bound the
+// allocator's own rule reaches), and the free top is kept up to 64 MB (its
+// largest too), not handed back and faulted in anew at every free.
+const bool kAllocatorSet = [] {
+    return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+}();
+}  // namespace
+
 LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget,
                  std::function<void()> work)
     : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
@@ -118,12 +135,6 @@ LoadJob::~LoadJob() {
     guard_.stop(LoadGuard::Stop::Cancelled);
     join();
     if (ahead_ && ahead_->job_ == this) ahead_->job_ = nullptr;
-    // The load runs with the allocator's own settings, so that what it frees
-    // and takes again (a grid, a row, the points of a record) is used again
-    // rather than mapped and faulted in anew; what it took and let go goes
-    // back to the system here, once its thread (and what the thread kept)
-    // is gone, from every arena, the worker's too.
-    ReturnFreeMemory();
 }
 
 LoadAhead::LoadAhead() : outer_(tAhead) {

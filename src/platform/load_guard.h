@@ -174,9 +174,9 @@ class LoadAhead;
 
 // A load running on a worker thread. The work runs with the guard installed
 // on its thread; the job stops it at the deadline when polled, and waits for
-// it to end when it goes, then gives the memory the load took and let go
-// back to the system (ReturnFreeMemory). The allocator keeps its own
-// settings meanwhile: memory the work frees and takes again is reused.
+// it to end when it goes. Memory the work frees and takes again is reused,
+// never mapped and faulted in anew at each free (see load_guard.cpp); a
+// caller gives back what a refused load took with ReturnFreeMemory.
 class LoadJob {
 public:
     LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget, std::function<void()> work);
