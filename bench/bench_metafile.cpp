@@ -31,6 +31,7 @@
 #include <utility>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bitmap/basWinVer.h"
@@ -606,6 +607,93 @@ void RegisterSlowShapeRows() {
                 ->Iterations(kind == ShapeRow::Load || kind == ShapeRow::Stall ? 3 : 1);
 }
 
+// Drawings of large text as users make them (titles, initials, lines of
+// capitals, huge glyphs, text drawn into a path, a poster), loaded on
+// screens of 1024 x 768, 1920 x 1080 and 3840 x 2160: the processor time of
+// each load (every thread of the process: the load's worker, the window's
+// thread that waits for it) and the verdict, which must be the same on each.
+constexpr pix::ScreenInfo kUserScreens[] = {{1024, 768, 32, 96, 96}, kScreen, {3840, 2160, 32, 96, 96}};
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void LargeText(benchmark::State& state, const std::string& path, Outcome expected) {
+    pix::SetLoadWaiter(&WaiterWithTimer);
+    for (auto _ : state) {
+        std::string first, verdicts;
+        double most = 0;
+        bool same = true;
+        for (const pix::ScreenInfo& screen : kUserScreens) {
+            pix::SetScreenInfo(screen);
+            const double before = ProcessCpuSeconds();
+            const std::string verdict = ConverterLoad(path).first;
+            const double cpu = ProcessCpuSeconds() - before;
+            state.counters["cpu_ms_" + std::to_string(screen.width)] = cpu * 1000;
+            most = std::max(most, cpu);
+            if (first.empty()) first = verdict;
+            same = same && verdict == first;
+            verdicts += (verdicts.empty() ? "" : ", ") + std::to_string(screen.width) + ": " + verdict;
+        }
+        pix::SetScreenInfo(kScreen);
+        state.SetIterationTime(most);
+        if (!same) {
+            state.SkipWithError(("the verdict changed with the screen: " + verdicts).c_str());
+            break;
+        }
+        if ((first == "drawn") != (expected == Outcome::Played)) {
+            state.SkipWithError(("unexpected: " + first).c_str());
+            break;
+        }
+        state.SetLabel(first + " on every screen");
+    }
+    pix::SetLoadWaiter(nullptr);
+}
+
+struct LargeTextRow {
+    const char* name;
+    const char* file;
+    metafile::Bytes (*make)();
+    Outcome expected;
+};
+const LargeTextRow kLargeTextRows[] = {
+    {"BM_LargeText/250 lines of 40 W of 40 pixels", "w40.emf",
+     [] { return shapes::RepeatedText(250, 40, 'W', -40, 0, 4); }, Outcome::Played},
+    {"BM_LargeText/100 lines of 40 W of 64 pixels", "w64.emf",
+     [] { return shapes::RepeatedText(100, 40, 'W', -64, 0, 10); }, Outcome::Played},
+    {"BM_LargeText/40 small texts of one W of 30,000 units on 816 x 816", "w30000.emf",
+     [] { return shapes::HugeGlyphs(40, true, -30000, 816); }, Outcome::Refused},
+    {"BM_LargeText/60 lines of one W of 300 pixels on 1,000 x 1,000", "w300.emf",
+     [] { return shapes::RepeatedText(60, 1, 'W', -300, 0, 15); }, Outcome::Refused},
+    {"BM_LargeText/20,000 @ of 200 pixels drawn into a path", "at-path.emf",
+     [] {
+         EmfBuilder b;
+         b.Font(1, -200), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_BEGINPATH, {});
+         b.Text(0, 100, std::string(20000, '@'));
+         b.Rec(EMR_ENDPATH, {}), b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 1000, 1000});
+         return b.Build(1000, 1000);
+     },
+     Outcome::Refused},
+    {"BM_LargeText/a poster of 60 capitals of 300 pixels on 3,000 x 3,000", "poster.emf",
+     [] {
+         EmfBuilder b;
+         b.Font(1, -300), b.Rec(EMR_SELECTOBJECT, {1});
+         for (int i = 0; i < 60; ++i) b.Text(i % 10 * 290, i / 10 * 480, std::string(1, static_cast<char>('A' + i % 26)));
+         return b.Build(3000, 3000);
+     },
+     Outcome::Played},
+};
+
+void RegisterLargeTextRows() {
+    for (const LargeTextRow& row : kLargeTextRows)
+        benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+            LargeText(state, Made(row.file, row.make), row.expected);
+        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -619,6 +707,7 @@ int main(int argc, char** argv) {
     basWyMain::gWinVerCode = basWinVer::GetWinVersion();
     RegisterBigEmfRows();
     RegisterSlowShapeRows();
+    RegisterLargeTextRows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -134,3 +134,24 @@ slow "EMF, 249,000 SMALLTEXTOUT of one smooth W of 30,000 units" BM_SlowHugeSmal
 slow "EMF, 249,000 texts of one smooth W of 2,048 pixels turned by 45 degrees" BM_SlowTurnedGlyphs2048
 slow "EMF, 249,000 opaque text cells" BM_SlowOpaqueTextCells249000
 slow "EMF, one POLYDRAW16 of 656,593 points of short segments" BM_SlowShortSegmentPolyDraw16_656593
+# Drawings of large text as users make them, each loaded on screens of
+# 1024 x 768, 1920 x 1080 and 3840 x 2160: the processor time of each load
+# (every thread of the process) and the verdict; met when the verdict is
+# the one expected and the same on each screen, and each load took under a
+# second of processor time.
+"$bin" --benchmark_filter='^BM_LargeText/' --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+if not rows:
+    print("large text: no figure")
+for b in rows:
+    name = "EMF, " + b["name"].split("/")[1] + ", on three screens"
+    goal = "one verdict, under 1 s of CPU on each screen"
+    times = ", ".join("%s: %s" % (w, ("%.0f ms" % b[k]) if k in b else "?")
+                      for w, k in (("1024", "cpu_ms_1024"), ("1920", "cpu_ms_1920"), ("3840", "cpu_ms_3840")))
+    if b.get("error_occurred"):
+        print("row|%s|%s: %s|-|-|%s|missed" % (name, times, b.get("error_message", ""), goal))
+        continue
+    met = all(b.get(k, 1e9) < 1000 for k in ("cpu_ms_1024", "cpu_ms_1920", "cpu_ms_3840"))
+    print("row|%s|%s of CPU: %s|-|-|%s|%s" % (name, times, b.get("label", ""), goal, "met" if met else "missed"))
+'

@@ -11,6 +11,10 @@
 // machine however busy. A kind whose unit costs more than twice or less
 // than half the fills' fails its row.
 //
+// Every playback runs as the loader the windows share runs it: in a load
+// job with the loader's budgets, on the job's thread and under its guard,
+// with the allocator as a load leaves it; a load that stops fails its row.
+//
 // Each row gives the ratio (the row's time is the kind's), the kind's and
 // the fills' nanoseconds a unit, and the ratio of the device's own count
 // to the price (how far the price is an upper bound of the work done).
@@ -20,19 +24,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bitmap/clsWyDIB.h"
+#include "codecs/clsWyEMF.h"
 #include "codecs/metafile_player.h"
 #include "platform/gdi.h"
+#include "platform/fileio.h"
 #include "platform/gdi_work.h"
 #include "platform/load_guard.h"
+#include "platform/picturebox.h"
 #include "platform/qt/qt_text_renderer.h"
-#include "support/gdi_testutil.h"
+#include "platform/screen.h"
 #include "support/metafile_builders.h"
 #include "support/metafile_slow_shapes.h"
 
@@ -43,13 +54,21 @@ using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 namespace shapes = metafile_slow_shapes;
 
-// One playback of a metafile onto a white target of side x side, under a
-// load of its own (so that the work counted beside the drawing is seen).
+// One load of a metafile of side x side by the loader the windows share
+// (clsWyEMF, on a screen that shows it at its own size), run as the windows
+// run it: in a load job with the loader's budgets, on the job's thread and
+// under its guard, with the allocator as the program sets it, from the file
+// read to the picture made. Its time is that load's processor time; its
+// price what the records were charged and the load's work beside its
+// drawing (reading, points, text, copies, the blank picture), each counted
+// as it is done. The caches the text renderer keeps for a thread (its
+// fonts) start empty each time, as in every load.
 struct Played {
-    int64_t ns = 0;       // processor time of the playback
-    int64_t priced = 0;   // the records' prices, charged to the playback's budget
+    int64_t ns = 0;       // processor time of the load
+    int64_t priced = 0;   // the records' prices and the work beside the drawing
     int64_t counted = 0;  // the work the load counted: the device's, and beside the drawing
-    metafile::PlaybackReport report;
+    // Why the load stopped ("" when it ran to its end).
+    std::string stopped;
 };
 
 struct Kind {
@@ -59,35 +78,42 @@ struct Kind {
     int side = 1000;
 };
 
-Played Play(const Kind& k) {
-    gditest::Surface target(k.side, k.side, 32);
-    win::PatBlt(target.dc, 0, 0, k.side, k.side, win::WHITENESS);
-    pix::LoadGuard guard(int64_t{1} << 40);
-    pix::tLoadGuard = &guard;
-    Played p;
-    const win::RECT rc{0, 0, k.side, k.side};
-    const int64_t start = win::ThreadTime();
-    if (k.wmf) {
-        // The records after the placeable header, as the loader reads them.
-        metafile::PlaceableHeader h;
-        bool placeable = false;
-        const metafile::View bits = metafile::WmfRecords(k.file, &placeable, &h);
-        metafile::PlayWinMetaFile(target.dc, bits, win::RECT{h.left, h.top, h.right, h.bottom}, rc, &p.report,
-                                  std::chrono::seconds(60));
-    } else
-        metafile::PlayEnhMetaFile(target.dc, k.file, rc, &p.report, std::chrono::seconds(60));
-    p.ns = win::ThreadTime() - start;
-    pix::tLoadGuard = nullptr;
-    p.priced = p.report.charged;
-    p.counted = guard.work();
-    return p;
+// The file of `k`, written once a run.
+std::string FileOf(const Kind& k) {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pix-bench-prices-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string name;
+    for (const char c : k.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = (dir / (name + (k.wmf ? ".wmf" : ".emf"))).string();
+    if (!std::filesystem::exists(path)) (void)pix::WriteFileAtomic(path, k.file);
+    return path;
 }
 
-// A playback on a thread of its own, as every load runs: the caches the
-// text renderer keeps for a thread (its fonts) start empty each time.
-Played PlayOnItsThread(const Kind& k) {
+Played Play(const Kind& k) {
+    const std::string path = FileOf(k);
     Played p;
-    std::thread([&] { p = Play(k); }).join();
+    pix::LoadJob job(clsWyEMF::kLoadTime, clsWyEMF::kLoadMemory, clsWyEMF::kLoadWork, [&] {
+        clsWyEMF emf;
+        clsWyDIB dib;
+        pix::PictureBox pic;
+        const int64_t start = win::ThreadTime();
+        (void)emf.Load_EMForWMF(path, dib, pic);
+        p.ns = win::ThreadTime() - start;
+        // What the device counted for the records was priced before it was
+        // drawn; the rest of the load's work is its own price.
+        const metafile::PlaybackReport& r = emf.LastReport();
+        p.priced = r.charged + pix::tLoadGuard->work() - r.counted;
+    });
+    pix::WaitForLoad(job, k.name);
+    p.counted = job.guard().work();
+    switch (job.guard().stopped()) {
+        case pix::LoadGuard::Stop::No: break;
+        case pix::LoadGuard::Stop::Work: p.stopped = "the load passed its work budget"; break;
+        case pix::LoadGuard::Stop::Memory: p.stopped = "the load passed its memory budget"; break;
+        case pix::LoadGuard::Stop::Deadline: p.stopped = "the load passed its deadline"; break;
+        case pix::LoadGuard::Stop::Cancelled: p.stopped = "the load was cancelled"; break;
+    }
     return p;
 }
 
@@ -263,16 +289,23 @@ double Median(std::vector<double> v) {
 // of each pair (taken one just after the other, so that both had about the
 // same share of a busy machine), priced and counted, and the medians of
 // their nanoseconds a unit; the last playback of `k`.
+// A load of either that stopped (its budgets, its deadline) ends the runs
+// and says why: its time is no measure of a price.
 struct InTurn {
     double priced = 0, counted = 0, kindNs = 0, fillsNs = 0;
     Played kind;
+    std::string stopped;
 };
 InTurn PlayInTurn(const Kind& k, const Kind& fills, int runs) {
     std::vector<double> priced, counted, kindNs, fillsNs;
     InTurn out;
     for (int i = 0; i < runs; ++i) {
-        const Played f = PlayOnItsThread(fills);
-        out.kind = PlayOnItsThread(k);
+        const Played f = Play(fills);
+        out.kind = Play(k);
+        if (!f.stopped.empty() || !out.kind.stopped.empty()) {
+            out.stopped = f.stopped.empty() ? out.kind.stopped : "the fills: " + f.stopped;
+            return out;
+        }
         priced.push_back(NsPerUnit(out.kind) / NsPerUnit(f));
         counted.push_back(NsPerCounted(out.kind) / NsPerCounted(f));
         kindNs.push_back(NsPerUnit(out.kind));
@@ -287,6 +320,10 @@ InTurn PlayInTurn(const Kind& k, const Kind& fills, int runs) {
 void PriceRatio(benchmark::State& state, const Kind& k) {
     for (auto _ : state) {
         const InTurn r = PlayInTurn(k, TheCalibration(), 9);
+        if (!r.stopped.empty()) {
+            state.SkipWithError(r.stopped.c_str());
+            break;
+        }
         state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
         state.counters["ratio"] = r.priced;
         state.counters["count_ratio"] = r.counted;
@@ -307,6 +344,10 @@ void PriceRatio(benchmark::State& state, const Kind& k) {
 void BM_Fills(benchmark::State& state) {
     for (auto _ : state) {
         const InTurn r = PlayInTurn(TheCalibration(), TheCalibration(), 5);
+        if (!r.stopped.empty()) {
+            state.SkipWithError(r.stopped.c_str());
+            break;
+        }
         state.SetIterationTime(static_cast<double>(r.kind.ns) / 1e9);
         state.counters["ns_per_unit"] = r.fillsNs;
         state.counters["priced_M"] = static_cast<double>(r.kind.priced) / 1e6;
@@ -321,6 +362,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
+    // A screen on which every kind is shown at its own size: the drawing
+    // that decides the file is the only one.
+    pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
     benchmark::RegisterBenchmark("BM_Fills", BM_Fills)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     static const std::vector<Kind> kinds = Kinds();
     for (const Kind& k : kinds)
@@ -331,5 +375,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(FileOf(TheCalibration())).parent_path(), ignored);
     return 0;
 }

@@ -5,7 +5,9 @@
 # measured in the same run (the median of nine pairs played one after the
 # other), so that the ratio holds on any machine however busy. The goal is a
 # ratio between 0.5 and 2, priced and counted: no kind costs more than twice
-# or less than half of what it is charged. One more row gives what a unit of
+# or less than half of what it is charged. Each kind is played as the
+# loader plays it (its load job, thread, guard and allocator settings); a
+# row whose load stopped is missed, with the reason. One more row gives what a unit of
 # the fills costs on this machine: the drawing budget of 134 million units
 # and the load's of 1,073 million stand for that many of them.
 # Usage: bench/bench_metafile_prices.sh <build-dir>
@@ -19,6 +21,10 @@ if not rows:
     print("metafile prices: no figure")
 for b in rows:
     name = b["name"].split("/iterations")[0]
+    if b.get("error_occurred"):
+        what = "Metafile work unit: solid fills" if name == "BM_Fills" else "Metafile price of " + name.split("/", 1)[1]
+        print("row|%s|%s|-|-|0.5 to 2, priced and counted|missed" % (what, b.get("error_message", "failed")))
+        continue
     if name == "BM_Fills":
         ns = b["ns_per_unit"]
         print("row|Metafile work unit: solid fills|%.2f ns a unit|-|-|about 1 ns (134 M units: %.0f ms, 1,073 M: %.2f s)|-"

@@ -224,22 +224,26 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
     // window comes, while it comes up and once it is there.
     LoadInput input(job);
     // A short load ends without a window: the windows repaint and their
-    // timers run meanwhile; their clicks and keys are dropped.
-    {
+    // timers run meanwhile; their clicks and keys are dropped. So does a
+    // load left before the window was due (Escape, or its budgets spent):
+    // nothing more is to come of it, however long its work takes to wind
+    // down, and the window would only come and go.
+    // Read on the clock the load's deadline is read on.
+    const auto showAt = pix::LoadNow() + kShowAfter;
+    const auto left = [&job] { return job.guard().stopped() != pix::LoadGuard::Stop::No; };
+    for (bool looked = false;; looked = true) {
+        if (job.poll()) return;
+        if (looked && !left()) break;
         QEventLoop loop;
         QTimer tick;
-        // Read on the clock the load's deadline is read on.
-        const auto showAt = pix::LoadNow() + kShowAfter;
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (job.poll() || pix::LoadNow() >= showAt) loop.quit();
+            if (job.poll() || (pix::LoadNow() >= showAt && !left())) loop.quit();
         });
         tick.start(kLoadPollMs);
-        if (job.poll()) return;
         loop.exec();
         // What came just now, Escape among it, before the window comes.
         if (!job.poll()) QCoreApplication::processEvents();
     }
-    if (job.poll()) return;
     // The window holds no other window back itself: the input it does not
     // take is dropped here, and a key the window system still gives the
     // window the file is opened from, before this one has the keyboard, is

@@ -35,9 +35,10 @@ public:
     // Waits for a load running on a worker thread (the program's load
     // waiter, see platform/load_guard.h). The windows keep running, their
     // input dropped but Escape, which stops the load at any time; a load
-    // still running after kShowAfter (on the load clock) gets this window,
-    // captioned `what`, with how far it came and Cancel, which stops the load
-    // and closes the window once the load has ended.
+    // still running after kShowAfter (on the load clock), and not stopped
+    // before then, gets this window, captioned `what`, with how far it came
+    // and Cancel, which stops the load and closes the window once the load
+    // has ended.
     static void WaitForLoad(pix::LoadJob& job, const std::string& what);
     static constexpr std::chrono::milliseconds kShowAfter{250};
     // Makes WaitForLoad the program's load waiter, WaitForAnswer the window

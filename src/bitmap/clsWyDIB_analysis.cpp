@@ -70,9 +70,10 @@ int16_t clsWyDIB::BPPperActualPic(win::HBITMAP inPic) {
 int16_t clsWyDIB::BPPperActualDIB(clsWyDIB& inDIB, bool inCheckHardColors16) {
     if (inDIB.DIBhDIB() == nullptr) return 0;
     if (inDIB.DIBhasAlpha()) return 32;
+    // A 32-bit picture is read where it is; another depth from a copy.
     clsWyDIB copy;
-    if (!WhiteCopy32(inDIB, copy)) return 0;
-    DIBPixelView v = MapDIBPixels(copy);
+    DIBPixelView v = View32(inDIB, copy);
+    if (!v) return 0;
 
     // (red, blue) -> slot (0 = not seen), and per slot one flag per green.
     std::vector<uint16_t> slotOf(256 * 256, 0);

@@ -52,7 +52,11 @@ bool clsWyDIB::CreateBlankDIB(int32_t inWidth, int32_t inHeight, int32_t inBPP, 
     }
     std::vector<win::RGBQUAD> zeros(inBPP <= 8 ? (size_t{1} << inBPP) : 0);
     void* bits = nullptr;
-    SectionHandle = win::CreateDIBSection(MemDC, InfoHeader, zeros.empty() ? nullptr : zeros.data(), &bits);
+    // A 32-bit picture's rows have no padding and the fill below writes
+    // every byte of them: its bytes are not cleared first.
+    const win::RGBQUAD* table = zeros.empty() ? nullptr : zeros.data();
+    SectionHandle = inBPP == 32 ? win::CreateDIBSectionForOverwrite(MemDC, InfoHeader, nullptr, &bits)
+                                : win::CreateDIBSection(MemDC, InfoHeader, table, &bits);
     if (SectionHandle == nullptr || bits == nullptr) {
         ClearUp();
         return false;

@@ -89,8 +89,10 @@ clsWyEMF::Sizes clsWyEMF::SizesFor(int32_t w, int32_t h, int32_t screenW, int32_
     return s;
 }
 
-bool clsWyEMF::DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box) {
-    metafile::PlaybackReport report;
+bool clsWyEMF::DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box,
+                           metafile::PlaybackReport* out) {
+    metafile::PlaybackReport own;
+    metafile::PlaybackReport& report = out ? *out : own;
     if (!box) {
         if (!BlankPicture(dib, w, h)) return NoPicture(w, h);
         const bool played = play(dib.DIBhDC(), win::RECT{0, 0, w, h}, &report);
@@ -123,7 +125,8 @@ bool clsWyEMF::DrawAndShow(clsWyDIB& inDIB, const Sizes& sizes, const Play& play
     const bool again = shownW != sizes.drawnW || shownH != sizes.drawnH;
     // The reference drawing decides the file, with every count of its work.
     clsWyDIB reference;
-    if (!DrawOnWhite(again ? reference : inDIB, sizes.drawnW, sizes.drawnH, play, firstIn)) return false;
+    if (!DrawOnWhite(again ? reference : inDIB, sizes.drawnW, sizes.drawnH, play, firstIn, &LastReport_))
+        return false;
     if (again) {
         // Drawn again at the size it is shown, so that its lines keep their
         // ink. That work follows the screen and is counted aside, held to
@@ -170,6 +173,7 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     Why.clear();
     WasCancelled = false;
     LastSizes_ = {};
+    LastReport_ = {};
     const auto work = [&] { return LoadHere(inFileSpec, inDIB, inPic, then); };
     // A load already running on this thread (a worker) bounds this one too.
     if (pix::tLoadGuard) return work();
@@ -190,9 +194,16 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         pix::WaitForLoad(job, "Opening " + pix::ShownPath(pix::NameOf(inFileSpec)));
         stop = job.guard().stopped();
     }
+    // What a refused (or cancelled) load drew is not kept, and all the
+    // memory it took goes back to the system. A load that drew keeps what
+    // it let go for the next one to use, as the allocator keeps it.
+    if (stop != pix::LoadGuard::Stop::No) loaded = false;
+    if (!loaded) {
+        inDIB.ClearUp();
+        pix::ReturnFreeMemory();
+    }
     if (stop != pix::LoadGuard::Stop::No) {
         // The reason is the load's, not the playback's.
-        loaded = false;
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
         if (stop == pix::LoadGuard::Stop::Work)
             Why = "The metafile takes too long to open; its opening does more than the " +
@@ -207,10 +218,6 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         else
             Why.clear();
     }
-    // What a refused load drew is not kept, and the memory a load took and
-    // let go goes back to the system.
-    if (!loaded) inDIB.ClearUp();
-    pix::ReturnFreeMemory();
     return loaded;
 }
 

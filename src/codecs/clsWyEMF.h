@@ -94,6 +94,9 @@ public:
     void SetPixelLimit(int64_t maxPixels) { PixelLimit = maxPixels; }
     // The sizes of the last picture loaded.
     const Sizes& LastSizes() const { return LastSizes_; }
+    // What the drawing that decided the last load did: its work priced and
+    // counted, and why it stopped.
+    const metafile::PlaybackReport& LastReport() const { return LastReport_; }
     // The largest metafile read.
     static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
     // Writes the client area of inPic as an EMF file.
@@ -114,8 +117,10 @@ private:
     using Play = std::function<bool(win::HDC dc, const win::RECT& rc, metafile::PlaybackReport* report)>;
     // Makes `dib` the picture played on white at w x h: drawn on it, or,
     // given `box`, drawn on the picture box and copied from there. False,
-    // with Why, when it is refused.
-    bool DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box);
+    // with Why, when it is refused. `report`, when given, gets the
+    // playback's report.
+    bool DrawOnWhite(clsWyDIB& dib, int32_t w, int32_t h, const Play& play, pix::PictureBox* box,
+                     metafile::PlaybackReport* report = nullptr);
     // Draws the reference, which decides the file (on `firstIn` first when
     // given), then the picture at the size it is shown, aside (as the
     // reference stretched when that drawing stops on a budget of its own),
@@ -140,4 +145,5 @@ private:
     bool WasCancelled = false;
     int64_t PixelLimit = 0;
     Sizes LastSizes_;
+    metafile::PlaybackReport LastReport_;
 };

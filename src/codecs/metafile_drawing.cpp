@@ -278,16 +278,25 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.
     SIZE cell{};
-    bool priced = Work(work::kCall + MeasurePrice(utf8) + FontPrice());
+    const int64_t counted = meter_.used();
+    const int64_t measuring = work::kCall + MeasurePrice(utf8) + FontPrice();
+    int64_t price = 0;
+    bool priced = Work(measuring);
     if (priced) {
         GetTextExtentPoint32(dc_, utf8, &cell);
         const POINT ref = (dc_->textAlign & TA_UPDATECP) ? dc_->pos : POINT{p.x, p.y};
-        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0, ref);
+        price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0, ref);
         if (opaque) price += FillPrice(box, 1, false);
         if (clip)
             price += 2 * clipSpans * work::kSpanBuilt + (int64_t{cut.bottom} - cut.top + clipSpans) * work::kSpanMerge;
         priced = Work(price);
     }
+    // Text drawn into a path becomes the outlines of its glyphs, whose
+    // points follow the face and the size: what their making counts beyond
+    // the price is charged as it is done, and it stops where the budget
+    // runs out.
+    const bool outlined = priced && recordingPath;
+    if (outlined) meter_.Cap(SaturatingAdd(counted + measuring + price, budget_ - charged_));
     if (priced) {
         if (opaque) fillOpaque();
         if (clip) {
@@ -305,6 +314,10 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
             TextOut(dc_, p.x, p.y, utf8);
         }
         drewSomething = true;
+    }
+    if (outlined) {
+        meter_.Uncap();
+        if (const int64_t beyond = meter_.used() - counted - measuring - price; beyond > 0) Work(beyond);
     }
     if (oldFont) SelectObject(dc_, oldFont);
 }

@@ -113,6 +113,8 @@ bool Player::Work(int64_t units) {
 }
 
 void Player::StopWhenMeterSpent() {
+    // A cap is where the budget ran out for work charged as it was done.
+    if (meter_.over() == WorkMeter::Over::Cap) Stop(PlaybackReport::Stop::Budget);
     if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
     if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
     // The load the playback is part of ran out of time or memory, or was cancelled.

@@ -424,7 +424,9 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     const int64_t n = static_cast<int64_t>(utf8.size());
     // Measured again and its metrics read (twice: for the price too).
     int64_t price = work::kCall + MeasurePrice(utf8) + 2 * work::kTextMeasure;
-    // Text drawn into a path becomes its outline, made a piece at a time.
+    // Text drawn into a path becomes its outline, made a piece at a time:
+    // priced here for the points of a plain face, and charged what its
+    // outlines count beyond that as they are made (Player::Text).
     if (recordingPath)
         return price + (n / kTextPiece + 1) * work::kGlyphPath +
                n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);

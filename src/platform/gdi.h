@@ -511,10 +511,10 @@ bool GetTextMetrics(HDC dc, TEXTMETRIC* out);
 // Text is drawn by a renderer that the Qt side provides (see
 // qt_text_renderer.h), installed by the caller or else the default one. A font of quality ANTIALIASED_QUALITY or above is
 // blended by coverage; any other quality is thresholded at 128. Without a
-// renderer the text calls fail. It draws into a
-// 32-bpp coverage buffer (one byte per pixel, 0..255) of the given size;
-// the device context then blends the text colour over its target by that
-// coverage (or sets pixels where coverage >= 128 when antialiasing is off).
+// renderer the text calls fail. It draws into a coverage buffer (one byte
+// per pixel, 0..255) that it sizes to the grid and clears first; the device
+// context then blends the text colour over its target by that coverage (or
+// sets pixels where coverage >= 128 when antialiasing is off).
 class TextRenderer {
 public:
     virtual ~TextRenderer() = default;

@@ -76,7 +76,8 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
     int gw = gx1 - gx0, gh = gy1 - gy0;
     if (gw <= 0 || gh <= 0 || WorkSpent()) return;
     CountWork(int64_t{gw} * gh * work::kTextCell);
-    std::vector<uint8_t> cov(static_cast<size_t>(gw) * gh, 0);
+    // The renderer sizes and clears the grid.
+    std::vector<uint8_t> cov;
     Renderer()->render(lf, text, left - gx0, top - gy0, gw, gh, cov);
     if (cov.size() != static_cast<size_t>(gw) * gh) return;
     RawMapper map(b);

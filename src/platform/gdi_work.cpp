@@ -36,14 +36,24 @@ void WorkMeter::forward() {
 
 void WorkMeter::check() {
     forward();
-    // The next check comes after a while, or as the count passes the limit;
-    // both are held at the largest value, where the count stops too.
-    nextCheck_ = std::min(SaturatingAdd(used_, kUnitsBetweenClockReads), SaturatingAdd(std::max(used_, limit_), 1));
+    // The next check comes after a while, or as the count passes the limit
+    // or the cap; each is held at the largest value, where the count stops
+    // too.
+    nextCheck_ = std::min({SaturatingAdd(used_, kUnitsBetweenClockReads), SaturatingAdd(std::max(used_, limit_), 1),
+                           SaturatingAdd(std::max(used_, cap_), 1)});
     if (over_ != Over::No) return;
     if (used_ > limit_)
         over_ = Over::Work;
+    else if (used_ > cap_)
+        over_ = Over::Cap;
     else if (ThreadTime() > deadline_)
         over_ = Over::Time;
+}
+
+void WorkMeter::Cap(int64_t cap) {
+    cap_ = cap;
+    nextCheck_ = std::min(nextCheck_, SaturatingAdd(std::max(used_, cap_), 1));
+    if (used_ > cap_) check();
 }
 
 }  // namespace win

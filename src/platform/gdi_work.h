@@ -105,9 +105,12 @@ constexpr int64_t kGlyphLoaded = 800;
 // for it) and its caches set up; measured at about 0.4 ms a font on one
 // core over thousands of faces, and about as much for a new size of a face.
 constexpr int64_t kFontMade = 400000;
-// A character's outline made, and a point of an outline.
-constexpr int64_t kGlyphOutline = 2048;
-constexpr int64_t kOutlinePoint = 16;
+// A character's outline made, and a point of an outline: flattened from the
+// glyph's curves, rounded, and kept in memory taken for it. The points
+// cost the most, and their count grows with the size of the glyphs:
+// measured on one core over words of 40 pixels and "@" of 200 pixels.
+constexpr int64_t kGlyphOutline = 1024;
+constexpr int64_t kOutlinePoint = 64;
 // A pixel of a finished picture copied, or looked at to count its colours.
 constexpr int64_t kPicturePixel = 2;
 // Glyphs larger than the renderer keeps as pictures (kCachedGlyphSize
@@ -162,12 +165,21 @@ public:
     WorkMeter(const WorkMeter&) = delete;
     WorkMeter& operator=(const WorkMeter&) = delete;
 
-    enum class Over { No, Work, Time };
+    // Work: past the limit; Time: past the time; Cap: past a cap the
+    // caller set (see Cap).
+    enum class Over { No, Work, Time, Cap };
     int64_t used() const { return used_; }
     int64_t limit() const { return limit_; }
     // Why the meter is spent (No while it is not).
     Over over() const { return over_; }
     bool spent() const { return over_ != Over::No; }
+
+    // Until Uncap(), the meter is spent (Over::Cap) once the units counted
+    // pass `cap` too, as they pass the limit: a caller that charges work as
+    // it is done (whose price is known only once it is done) stops it where
+    // the budget it charges runs out.
+    void Cap(int64_t cap);
+    void Uncap() { cap_ = INT64_MAX; }
 
     // Counts `units` (none when not positive: no work takes work back).
     void count(int64_t units) {
@@ -183,6 +195,7 @@ private:
     int64_t used_ = 0;
     int64_t forwarded_ = 0;  // of used_, handed on to the load
     int64_t limit_;
+    int64_t cap_ = INT64_MAX;
     int64_t nextCheck_ = 0;
     int64_t deadline_;  // the thread's processor time, in nanoseconds
     Over over_ = Over::No;

@@ -95,24 +95,25 @@ void SetLoadClock(LoadClock clock) { gClock = clock; }
 std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
 namespace {
-// Large blocks are mapped on their own and given back when freed, and the
-// free top of every arena, the workers' too, goes back once it passes a
-// megabyte. The allocator's default raises both bounds after a large block
-// is freed, up to 32 and 64 MB, and from then on keeps what a load took and
-// let go; malloc_trim gives back the main arena's top but no thread's.
-void GiveBackWhatLoadsFree() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        mallopt(M_TRIM_THRESHOLD, 1 << 20);
-    });
-}
+// How the allocator keeps memory, set before the program starts a thread.
+// Every thread takes its memory from the arena the process starts with, so
+// that a trim after a load (ReturnFreeMemory) reaches all the load's thread
+// let go: malloc_trim gives back the free pages inside every arena but the
+// free top of that first arena only, and a worker's own arena would keep
+// its top for good. Memory let go and taken again (the grid a line of text
+// is drawn into, the points of a record, the next load's) is reused: a
+// block is mapped on its own only from 32 MB (the largest bound the
+// allocator's own rule reaches), and the free top is kept up to 64 MB (its
+// largest too), not handed back and faulted in anew at every free.
+const bool kAllocatorSet = [] {
+    return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+}();
 }  // namespace
 
 LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget,
                  std::function<void()> work)
     : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
-    GiveBackWhatLoadsFree();
     // A load the user asked for and cancelled before it started starts
     // stopped: its thread gives up at its first look.
     if (LoadAhead* ahead = LoadAhead::Current(); ahead && !ahead->job_) {

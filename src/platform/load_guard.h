@@ -174,7 +174,9 @@ class LoadAhead;
 
 // A load running on a worker thread. The work runs with the guard installed
 // on its thread; the job stops it at the deadline when polled, and waits for
-// it to end when it goes.
+// it to end when it goes. Memory the work frees and takes again is reused,
+// never mapped and faulted in anew at each free (see load_guard.cpp); a
+// caller gives back what a refused load took with ReturnFreeMemory.
 class LoadJob {
 public:
     LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget, std::function<void()> work);
@@ -252,8 +254,9 @@ void SetLoadWaiter(LoadWaiter waiter);
 // Waits for `job` with the installed waiter, or by polling it.
 void WaitForLoad(LoadJob& job, const std::string& what);
 
-// Gives back to the system the free memory the allocator still holds, after
-// a load that took much and let it go.
+// Gives back to the system the free memory the allocator still holds, in
+// every arena (the worker threads' too), after a load that took much and let
+// it go.
 void ReturnFreeMemory();
 
 }  // namespace pix

@@ -1,6 +1,7 @@
 // The progress bar on a host window: done width, repaint economy, limits,
 // border styles and the look of the bar; the window of a long write.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include "app/frmWyProgressCancel.h"
 #include "app/ucProgress.h"
 #include "platform/answer_within.h"
+#include "platform/load_guard.h"
+#include "support/load_clock.h"
 #include "support/stuck_folder.h"
 #include "support/formdriver.h"
 
@@ -152,6 +155,60 @@ TEST(ProgressCancelWindow, LooksFinishedMidwayAndCancels) {
         EXPECT_TRUE(shot);
         EXPECT_TRUE(out.cancelled);
         EXPECT_LT(out.done, c.total);
+    }
+}
+
+// A load's progress window comes once the load has run for a while, and
+// not for a load the user left before then: with Escape pressed before the
+// window was due, none comes, however long the stopped work takes to wind
+// down (a step that does not look at the stop, as a large glyph drawn from
+// its outline or a picture stretched, may hold it). The work here ends
+// only on the twelfth turn of a 5 ms timer; the load clock passes the
+// window's moment on the third.
+TEST(ProgressCancelWindow, ALoadLeftBeforeItsWindowWasDueShowsNone) {
+    const struct {
+        const char* what;
+        int escapeOn;  // the turn Escape is pressed on; 0: never
+        bool window;
+    } cases[] = {
+        {"Escape before the window was due", 1, false},
+        {"Escape as the window is due", 3, false},
+        {"no Escape", 0, true},
+        {"Escape once the window is up", 6, true},
+    };
+    // The window the user pressed Escape in.
+    QWidget from;
+    from.resize(200, 100);
+    from.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> ends{false};
+        bool shown = false;
+        OnNextModalShow([&shown](Form& form) { shown = dynamic_cast<frmWyProgressCancel*>(&form) != nullptr; });
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            ++turns;
+            if (turns == c.escapeOn) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&from, &press);
+            }
+            if (turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+            if (turns == 12) ends = true;
+        });
+        ticker.start();
+        pix::LoadJob job(std::chrono::hours(1), INT64_MAX, INT64_MAX, [&ends] {
+            while (!ends) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        frmWyProgressCancel::WaitForLoad(job, "Opening slow.emf");
+        ticker.stop();
+        OnNextModalShow(nullptr);
+        // The wait lasted as long as the work did.
+        EXPECT_TRUE(job.poll());
+        EXPECT_GE(turns, 12);
+        EXPECT_EQ(shown, c.window);
+        EXPECT_EQ(job.guard().stopped(), c.escapeOn ? pix::LoadGuard::Stop::Cancelled : pix::LoadGuard::Stop::No);
     }
 }
 

@@ -18,7 +18,10 @@
 #include <string>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 
@@ -415,29 +418,68 @@ TEST_F(MetafileLoad, ARefusedLoadGivesBackTheMemoryItTook) {
          },
          "saves.emf", kDraw},
     };
-    for (const Shape& s : refused) {
-        SCOPED_TRACE(s.what);
-        const std::string path = Write(s);
-        // The first load makes what a process makes once (the fonts'
-        // tables); every load after it gives back all it took, to the
-        // allocator and from the allocator to the system.
-        for (int round = 0; round < 3; ++round) {
-            malloc_trim(0);
-            const double inUse = InUseMB(), resident = ResidentMB();
-            {
-                clsWyEMF emf;
-                clsWyDIB dib;
-                pix::PictureBox pic;
-                EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
-                EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
-            }
-            if (round == 0) continue;
-            EXPECT_LT(InUseMB() - inUse, 1.0) << "round " << round;
+    // The allocator as the process starts, and after a large block was
+    // freed: it then serves blocks of up to that size from its arenas and
+    // keeps up to twice it free there, so that only a trim after the load
+    // gives back what the load took.
+    for (const bool raised : {false, true}) {
+        if (raised) {
+            volatile char* block = static_cast<volatile char*>(std::malloc(size_t{30} << 20));
+            for (size_t i = 0; i < (size_t{30} << 20); i += 4096) block[i] = 1;
+            std::free(const_cast<char*>(block));
+        }
+        for (const Shape& s : refused) {
+            SCOPED_TRACE(std::string(s.what) + (raised ? ", after a large block was freed" : ""));
+            const std::string path = Write(s);
+            // The first load makes what a process makes once (the fonts'
+            // tables); every load after it gives back all it took, to the
+            // allocator and from the allocator to the system.
+            for (int round = 0; round < 3; ++round) {
+                malloc_trim(0);
+                const double inUse = InUseMB(), resident = ResidentMB();
+                {
+                    clsWyEMF emf;
+                    clsWyDIB dib;
+                    pix::PictureBox pic;
+                    EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
+                    EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
+                }
+                if (round == 0) continue;
+                EXPECT_LT(InUseMB() - inUse, 1.0) << "round " << round;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps freed memory on purpose
-            EXPECT_LT(ResidentMB() - resident, 2.0) << "round " << round;
+                EXPECT_LT(ResidentMB() - resident, 2.0) << "round " << round;
 #endif
+            }
         }
     }
+}
+
+TEST_F(MetafileLoad, TextReusesItsMemoryFromRecordToRecord) {
+    // Lines of 40 W of 64 pixels, 25 and 100 of them: each line's text is
+    // rendered into a grid of its own size, taken and let go again. The
+    // memory a load takes and gives back within it is used again, not
+    // mapped and faulted in anew for every line: the longer file faults in
+    // about as many pages as the shorter (each line more would cost some
+    // 250 pages).
+    const auto faults = [&](uint32_t lines) {
+        const Shape s{"lines of W", [lines] { return shapes::RepeatedText(lines, 40, 'W', -64, 0, 10); },
+                      "lines.emf", "drawn"};
+        const std::string path = Write(s);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        clsWyEMF emf;
+        clsWyDIB dib;
+        pix::PictureBox pic;
+        EXPECT_TRUE(emf.Load_EMForWMF(path, dib, pic)) << emf.LastError();
+        getrusage(RUSAGE_SELF, &after);
+        return after.ru_minflt - before.ru_minflt;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator takes memory its own way";
+#endif
+    (void)faults(25);  // what a process makes once (the fonts' tables)
+    const long shorter = faults(25), longer = faults(100);
+    EXPECT_LT(longer - shorter, 2000) << shorter << " pages for 25 lines, " << longer << " for 100";
 }
 
 namespace {

@@ -620,6 +620,37 @@ TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
     }
 }
 
+TEST(MetafilePrices, TextDrawnIntoAPathIsChargedWhatItsOutlinesCountAsTheyAreMade) {
+    // Large glyphs whose outlines hold far more points than a character is
+    // priced for before it is outlined (an "@" of 200 pixels): what their
+    // making counts beyond that price is charged as it is done. A line of
+    // them within the budget draws, charged at least what it counted; a
+    // longer one, whose price before its outlines fits the budget, stops
+    // where the budget runs out (its records' work), not at twice it.
+    const struct {
+        int chars;
+        bool drawn;
+    } cases[] = {{300, true}, {10000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chars) + " @ of 200 pixels into a path");
+        EmfBuilder b;
+        b.Font(1, -200), b.Rec(prices_test::EMR_SELECTOBJECT, {1}), b.Rec(prices_test::EMR_BEGINPATH, {});
+        b.Text(0, 100, std::string(static_cast<size_t>(c.chars), '@'));
+        b.Rec(prices_test::EMR_ENDPATH, {});
+        const prices_test::Case file{"path", b.Build(1000, 1000), false};
+        const metafile::PlaybackReport r = prices_test::Play(file, 1000);
+        EXPECT_EQ(r.mispriced, "");
+        EXPECT_GE(r.charged, r.counted);
+        if (c.drawn) {
+            EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No);
+            continue;
+        }
+        EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::Budget);
+        // Within a piece of the text (128 characters) past the budget.
+        EXPECT_LE(r.counted, r.budget + r.budget / 8);
+    }
+}
+
 TEST(MetafilePrices, StrokesArePricedAsTheDeviceDrawsThemUnderAnyMapping) {
     // Pens and boxes under anisotropic viewports, where the device draws a
     // stroke other than its shape suggests: each at the size of target it

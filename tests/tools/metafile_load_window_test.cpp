@@ -127,17 +127,18 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
 }
 
 TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) {
-    // 2,000 lines of text into a path: seconds of glyph outlines, past the
-    // moment the progress window comes.
-    const std::string path = dir_ / "text-lines-in-path.emf";
-    ASSERT_TRUE(WriteBytes(path, shapes::TextLinesInPath(2000)));
+    // One text record of 200,000 characters: it draws, in longer than the
+    // progress window takes to come (text drawn into a path is charged its
+    // outlines as they are made, and refused before then).
+    const std::string path = dir_ / "long-text.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::LongText(200000)));
     for (const OpeningWindow& w : kWindows) {
         SCOPED_TRACE(w.what);
         bool shown = false;
         // The progress window comes once the load clock has passed its delay.
         testsupport::LoadTimeOnTurn clock(3, frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
         pix::forms::OnNextModalShow(testsupport::CancelProgressAtOnce(shown, [](frmWyProgressCancel& progress) {
-            EXPECT_NE(progress.lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
+            EXPECT_NE(progress.lblProgress.Caption().find("long-text.emf"), std::string::npos);
         }));
         pix::MsgBoxScript noBox;
         Opened got{true, 0, 0, {}};

@@ -309,6 +309,7 @@ std::vector<std::vector<win::POINT>> QtTextRenderer::outline(const win::LOGFONT&
             return {};
         for (const QPolygonF& poly : polys) {
             std::vector<win::POINT> pts;
+            pts.reserve(static_cast<size_t>(poly.size()));
             for (const QPointF& p : poly) {
                 win::POINT q{static_cast<int32_t>(std::lround(p.x())), static_cast<int32_t>(std::lround(p.y()))};
                 if (pts.empty() || pts.back().x != q.x || pts.back().y != q.y) pts.push_back(q);
