@@ -166,13 +166,20 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
 pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
     out = ItemListing{};
     pix::InputFile in;
-    PIX_TRY(in.Open(path));
+    errno = 0;
+    if (pix::Status opened = in.Open(path); !opened) {
+        out.readError = errno;
+        return opened;
+    }
     const uint64_t length = in.Size();
     if (length > kMaxIconFileBytes) return pix::Fail(pix::ShownPath(path) + " is too large");
     const auto readError = [&] {
         // A read error says so; a file that ended first no longer holds what
         // its directory says.
-        if (errno != 0) return pix::Fail("read error in " + pix::ShownPath(path) + ": " + std::strerror(errno));
+        if (errno != 0) {
+            out.readError = errno;
+            return pix::Fail("read error in " + pix::ShownPath(path) + ": " + std::strerror(errno));
+        }
         return pix::Fail("the file ended before its items");
     };
     return ListItems(
@@ -192,11 +199,15 @@ pix::Status ReadItemListing(const pix::Bytes& file, ItemListing& out) {
         [] { return pix::Fail("the file ended before its items"); }, out);
 }
 
+std::string CannotReadReason(int error) { return "the file cannot be read (" + pix::ErrorWords(error) + ")"; }
+
 pix::Status CheckListingUnchanged(const std::string& path, const pix::FileFingerprint& listed) {
     ItemListing now;
     if (!ReadItemListing(path, now)) {
-        // A file whose look cannot tell whether it is there is not said to
-        // have changed: the look's reason is.
+        // A request that failed tells nothing of what the file holds: its
+        // reason is said, not a change. So is a look that cannot tell
+        // whether the file is there.
+        if (now.readError != 0) return pix::Fail(CannotReadReason(now.readError));
         if (const pix::PathLook look = pix::LookAtPath(path); look.CannotTell())
             return pix::Fail(pix::CannotTellReason(look));
         return pix::Fail(pix::kChangedSinceListed);
