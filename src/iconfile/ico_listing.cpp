@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "platform/fileio.h"
@@ -47,8 +48,10 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, const std::vect
     order.resize(n);
     std::iota(order.begin(), order.end(), size_t{0});
     const auto offsetOf = [&](size_t i) { return uint64_t{static_cast<uint32_t>(entries[i].dwImageOffset)}; };
+    // Items that start at the same place keep their directory order: the
+    // refusal names the first two.
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::pair(offsetOf(a), drawn[a]) < std::pair(offsetOf(b), drawn[b]);
+        return std::tuple(offsetOf(a), drawn[a], a) < std::tuple(offsetOf(b), drawn[b], b);
     });
     for (size_t k = 1; k < n; ++k)
         if (offsetOf(order[k]) < drawn[order[k - 1]])
