@@ -280,6 +280,7 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
                                                }
                                                r.listing.listed = true;
                                                for (;;) {
+                                                   if (answers::QuestionLeft()) break;  // no one waits now
                                                    const dirent* e = nullptr;
                                                    {
                                                        answers::RequestOut request;

@@ -73,10 +73,12 @@ struct Road {
     std::function<void(const Scene&, const Held&)> run;
 };
 
+// Each road is the user's, its waiting window up: a request is given the
+// road's few seconds.
 std::string FolderSays(const std::string& folder) {
-    return folder + "\r\n\r\nThe folder did not answer within a second.";
+    return folder + "\r\n\r\nThe folder did not answer within 5 seconds.";
 }
-std::string FileSays(const std::string& file) { return file + "\r\n\r\nThe file did not answer within a second."; }
+std::string FileSays(const std::string& file) { return file + "\r\n\r\nThe file did not answer within 5 seconds."; }
 
 // The assembler opened on `folder`, driven by `drive` while it is up.
 void WithAssembler(const std::string& folder, const std::function<void(frmWyAniAssemble&, FormDriver&)>& drive) {
@@ -182,7 +184,7 @@ TEST(BrowsersStuckFolder, SayTheFolderDidNotAnswerAndKeepTheWindowRunning) {
         if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
         s.cursor = stuck.PathOf("a.cur");
         const Held held = [&stuck](const std::string& says, const std::function<void()>& go) {
-            pix::MsgBoxScript box({{"did not answer within a second.", vbOK}});
+            pix::MsgBoxScript box({{"did not answer within 5 seconds.", vbOK}});
             stuck.Hold();
             WindowHeartbeat beat([&stuck] { stuck.Release(); });
             go();

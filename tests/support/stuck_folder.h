@@ -184,6 +184,9 @@ public:
         std::lock_guard lock(m_);
         return writes_;
     }
+    // How many requests came so far, answered or held (forgets and
+    // interrupts not counted).
+    size_t Asked() const { return asked_.load(); }
     // How many requests wait unanswered.
     size_t Held() const {
         std::lock_guard lock(m_);
@@ -292,6 +295,7 @@ private:
             std::memcpy(&in, buf.data(), sizeof in);
             const uint8_t* arg = buf.data() + sizeof in;
             if (in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT) continue;
+            ++asked_;
             if (IsWrite(in.opcode, arg)) {
                 std::lock_guard lock(m_);
                 ++writes_;
@@ -583,6 +587,7 @@ private:
     std::optional<Request> holdFrom_;
     std::atomic<bool> writable_{false};
     std::atomic<int> delayMs_{0};
+    std::atomic<size_t> asked_{0};
     uint64_t nextNode_ = 2;
     // Guards files_ (the server changes them, a test reads them).
     mutable std::mutex files_m_;

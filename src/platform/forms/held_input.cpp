@@ -164,9 +164,16 @@ void Arm() {
 class InputKeeper : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (!IsInput(e->type())) return false;
+        if (!IsInput(e->type()) && e->type() != QEvent::Close) return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window) return false;
+        // While a progress window stands over a wait, no other window is
+        // closed by the window system (the command under way is not over).
+        if (e->type() == QEvent::Close && gUnderActive && !IsUnderWindow(window) && e->spontaneous()) {
+            e->ignore();
+            return true;
+        }
+        if (e->type() == QEvent::Close) return false;
         if (gUnderActive && IsUnderWindow(window)) {
             // The progress window's own pointer, and Escape: its Cancel.
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&

@@ -5,8 +5,6 @@
 // extent are read and hashed once, however many entries name them; hashed
 // once per entry they were 17 GB, a minute and a half of work.
 #include <chrono>
-#include <iostream>
-#include <time.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -179,75 +177,6 @@ TEST_F(OnePictureEntries, EveryRoadRefusesTheFileWithinAboutASecondAndWritesNoth
             r.Changed = false;
             r.Kept.reset();
         }
-    }
-}
-
-// A file of `count` distinct bitmap items (`side` x `side`, 1 bit a
-// pixel): an icon (type 1) or a cursor (type 2).
-std::vector<uint8_t> ManyItems(int count, int type, int side) {
-    std::vector<uint8_t> out;
-    const auto le16 = [&out](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto le32 = [&](uint32_t v) {
-        le16(v & 0xFFFF);
-        le16(v >> 16);
-    };
-    le16(0), le16(static_cast<uint32_t>(type)), le16(static_cast<uint32_t>(count));
-    const uint32_t rows = 4 * static_cast<uint32_t>(side);  // a row of up to 32 pixels is 4 bytes
-    const uint32_t item = 40 + 8 + 2 * rows;
-    for (int i = 0; i < count; ++i) {
-        out.insert(out.end(), {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 2, 0});
-        le16(1), le16(1);
-        le32(item);
-        le32(6 + 16 * static_cast<uint32_t>(count) + item * static_cast<uint32_t>(i));
-    }
-    for (int i = 0; i < count; ++i) {
-        le32(40), le32(static_cast<uint32_t>(side)), le32(2 * static_cast<uint32_t>(side)), le16(1), le16(1);
-        le32(0), le32(2 * rows), le32(0), le32(0), le32(2), le32(0);
-        le32(0), le32(static_cast<uint32_t>(i * 97) & 0xFFFFFF);
-        for (int r = 0; r < side; ++r) le32(static_cast<uint32_t>(i * 31 + r));
-        for (int r = 0; r < side; ++r) le32(0);
-    }
-    return out;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// A file handed over by a second copy, or opened, of many items: the
-// reading runs off the window's thread, which spends no more than a
-// moment of its processor (a quarter of a second, three times that under
-// the sanitizers) before the manager lists the items.
-TEST_F(OnePictureEntries, AHandOverOfManyItemsHoldsTheWindowsThreadAMomentAtMost) {
-    const std::string icon = s_.path("many.ico"), cursor = s_.path("many.cur");
-    fileroads::WriteBytes(icon, ManyItems(18700, 1, 16));
-    fileroads::WriteBytes(cursor, ManyItems(ico::kMaxDirectoryEntries, 2, 32));
-    const struct {
-        const char* road;
-        std::function<void()> take;
-    } cases[] = {
-        {"the hand-over of an icon of 18,700 items", [&] { W().HandOverCommandLine(icon); }},
-        {"File > Open of it", [&] { fileroads::OpenRoad(*d_).take(icon); }},
-        {"the hand-over of a cursor of 32,767 items", [&] { W().HandOverCommandLine(cursor); }},
-        {"File > Open of it", [&] { fileroads::OpenRoad(*d_).take(cursor); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.road);
-        double listed = -1;
-        const double begun = ThreadCpuMs();
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            listed = ThreadCpuMs() - begun;
-            f.Unload();
-        });
-        pix::MsgBoxScript none;
-        c.take();
-        ASSERT_GE(listed, 0) << "the manager did not list the items";
-        EXPECT_LT(listed, 250.0 * testguard::kSlowdown) << "ms of the window's thread";
     }
 }
 

@@ -370,10 +370,11 @@ TEST_F(StuckRoads, AHandOverWaitsForTheCommandWhoseLookIsOut) {
     }
     ASSERT_EQ(Record(1).FileSpec, "") << "the hand-over waits while the box is up";
     // The icon in the folder that does not answer dropped on container 1:
-    // its look runs for a second, the window's events with it.
+    // its look runs for the user's road's few seconds, the window's events
+    // with it.
     stuck_->Hold();
     {
-        MsgBoxScript boxes({{pix::FileDidNotAnswer(remote_), vbOK, [&] {
+        MsgBoxScript boxes({{pix::ShownPath(remote_) + "\r\n\r\nThe file did not answer within 5 seconds.", vbOK, [&] {
                                  EXPECT_EQ(Record(1).FileSpec, "") << "opened in the middle of the command";
                              }}});
         Drop(0, remote_);
