@@ -565,7 +565,17 @@ Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t
         w->replaced = true;
     }
     if (scratch) KeepAsMadeByProgram(t.target);
-    if (durable) SyncFolder(t.folder);
+    if (durable) {
+        // The file is replaced: its folder is flushed so the new name
+        // survives a crash, also when the one who waited has gone on (the
+        // flush then answers no question).
+        if (answers::QuestionLeft()) {
+            answers::AnsweringQuestion none(nullptr);
+            SyncFolder(t.folder);
+        } else {
+            SyncFolder(t.folder);
+        }
+    }
     return {};
 }
 
