@@ -77,8 +77,12 @@ public:
 
 protected:
     // The window of a load takes no input from the others itself: its
-    // waiter takes every window's (see WaitForLoad).
-    bool HoldsOtherWindows() const override { return job_ == nullptr; }
+    // waiter takes every window's (see WaitForLoad). Nor does the window of
+    // a wait for a file system: the input of the others is held under it
+    // (pix::forms::HoldInputUnder), and Escape aimed at the window the user
+    // was in, before this one has the keyboard, reaches the wait as its
+    // Cancel instead of being dropped for a window behind a modal one.
+    bool HoldsOtherWindows() const override { return job_ == nullptr && !over_; }
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, int unloadMode) override;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "platform/fileio.h"
@@ -47,8 +48,10 @@ pix::Status CheckSpans(const std::vector<ICONDIRENTRY>& entries, const std::vect
     order.resize(n);
     std::iota(order.begin(), order.end(), size_t{0});
     const auto offsetOf = [&](size_t i) { return uint64_t{static_cast<uint32_t>(entries[i].dwImageOffset)}; };
+    // Items that start at the same place keep their directory order: the
+    // refusal names the first two.
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::pair(offsetOf(a), drawn[a]) < std::pair(offsetOf(b), drawn[b]);
+        return std::tuple(offsetOf(a), drawn[a], a) < std::tuple(offsetOf(b), drawn[b], b);
     });
     for (size_t k = 1; k < n; ++k)
         if (offsetOf(order[k]) < drawn[order[k - 1]])
@@ -166,13 +169,20 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
 pix::Status ReadItemListing(const std::string& path, ItemListing& out) {
     out = ItemListing{};
     pix::InputFile in;
-    PIX_TRY(in.Open(path));
+    errno = 0;
+    if (pix::Status opened = in.Open(path); !opened) {
+        out.readError = errno;
+        return opened;
+    }
     const uint64_t length = in.Size();
     if (length > kMaxIconFileBytes) return pix::Fail(pix::ShownPath(path) + " is too large");
     const auto readError = [&] {
         // A read error says so; a file that ended first no longer holds what
         // its directory says.
-        if (errno != 0) return pix::Fail("read error in " + pix::ShownPath(path) + ": " + std::strerror(errno));
+        if (errno != 0) {
+            out.readError = errno;
+            return pix::Fail("read error in " + pix::ShownPath(path) + ": " + std::strerror(errno));
+        }
         return pix::Fail("the file ended before its items");
     };
     return ListItems(
@@ -192,11 +202,15 @@ pix::Status ReadItemListing(const pix::Bytes& file, ItemListing& out) {
         [] { return pix::Fail("the file ended before its items"); }, out);
 }
 
+std::string CannotReadReason(int error) { return "the file cannot be read (" + pix::ErrorWords(error) + ")"; }
+
 pix::Status CheckListingUnchanged(const std::string& path, const pix::FileFingerprint& listed) {
     ItemListing now;
     if (!ReadItemListing(path, now)) {
-        // A file whose look cannot tell whether it is there is not said to
-        // have changed: the look's reason is.
+        // A request that failed tells nothing of what the file holds: its
+        // reason is said, not a change. So is a look that cannot tell
+        // whether the file is there.
+        if (now.readError != 0) return pix::Fail(CannotReadReason(now.readError));
         if (const pix::PathLook look = pix::LookAtPath(path); look.CannotTell())
             return pix::Fail(pix::CannotTellReason(look));
         return pix::Fail(pix::kChangedSinceListed);

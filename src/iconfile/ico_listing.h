@@ -33,6 +33,10 @@ struct ItemListing {
     // item (between the directory and the items, or between two items),
     // and after it. A rewrite from the items drops them.
     uint64_t bytesBetween = 0, bytesAfter = 0;
+    // The system's error when a request of the file failed (its open, a
+    // look at its attributes, a read): nothing is known then of what it
+    // holds. 0 when it was read, or refused for what it holds.
+    int readError = 0;
 };
 
 // The reason a listing gives when the load it ran in was stopped.
@@ -70,9 +74,12 @@ pix::FileFingerprint ListingPrint(uint64_t length, const uint8_t* head, size_t h
 
 // Whether the file at `path` still holds the listing printed as `listed`
 // (its header, directory and items read again where they lie): fails with
-// pix::kChangedSinceListed when it holds others, is gone or cannot be read
-// (a file whose look cannot tell whether it is there fails with that reason
-// instead).
+// pix::kChangedSinceListed when it holds others or is gone (a file whose
+// look cannot tell whether it is there, or that a request of failed to
+// read, fails with that reason instead: "the file cannot be read
+// (input/output error)").
 pix::Status CheckListingUnchanged(const std::string& path, const pix::FileFingerprint& listed);
+// "the file cannot be read (input/output error)", of a failed request.
+std::string CannotReadReason(int error);
 
 }  // namespace ico

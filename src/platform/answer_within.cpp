@@ -31,9 +31,43 @@ struct SilentRoad {
 };
 thread_local SilentRoad tSilentRoad;
 
-uint64_t RoadNow() { return TheRoad() ? TheRoad()() : 0; }
+thread_local std::chrono::milliseconds tSilentLimit = kFileAnswerLimit;
+thread_local bool tLeftBefore = false;
+thread_local uint64_t tLeaveAsked = 0;
+thread_local int tRoadWaits = 0;
+thread_local uint64_t tShownRoad = 0;
 
 }  // namespace
+
+uint64_t RoadNow() { return TheRoad() ? TheRoad()() : 0; }
+
+std::chrono::milliseconds LastSilentLimit() { return tSilentLimit; }
+void NoteSilentLimit(std::chrono::milliseconds limit) { tSilentLimit = limit; }
+
+std::string LimitWords(std::chrono::milliseconds limit) {
+    if (limit <= kFileAnswerLimit) return "a second";
+    return std::to_string((limit.count() + 500) / 1000) + " seconds";
+}
+
+std::string DidNotAnswerWithin() { return "did not answer within " + LimitWords(LastSilentLimit()); }
+
+bool LeftBeforeTheAnswer() { return tLeftBefore; }
+void SetLeftBeforeTheAnswer(bool before) { tLeftBefore = before; }
+
+bool LeaveTheRoadsWait() {
+    if (tRoadWaits <= 0) return false;
+    ++tLeaveAsked;
+    return true;
+}
+uint64_t LeaveAsked() { return tLeaveAsked; }
+bool RoadWaitUnderWay() { return tRoadWaits > 0; }
+void SetRoadWaitUnderWay(int delta) { tRoadWaits += delta; }
+
+bool ShownOnThisRoad() {
+    const uint64_t road = RoadNow();
+    return road != 0 && tShownRoad == road;
+}
+void NoteShownOnThisRoad() { tShownRoad = RoadNow(); }
 
 bool SilentOnThisRoad(const std::string& key) {
     const uint64_t road = RoadNow();
@@ -129,6 +163,12 @@ thread_local bool tInProgress = false;
 
 bool UserLeft() { return tUserLeft; }
 void SetUserLeft(bool left) { tUserLeft = left; }
+
+std::chrono::milliseconds LimitHere(std::chrono::milliseconds limit) {
+    if (limit != kLimitOfTheRoad) return limit;
+    // A road the user started, on the thread whose waiting window shows.
+    return RoadNow() != 0 && TheProgress() ? kRoadAnswerLimit : kFileAnswerLimit;
+}
 
 bool RunProgress(const std::string& path, const std::function<bool()>& over, bool& cancelled) {
     const AnswerProgress& progress = TheProgress();
@@ -237,6 +277,7 @@ Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most, st
                                                }
                                                r.listing.listed = true;
                                                for (;;) {
+                                                   if (answers::QuestionLeft()) break;  // no one waits now
                                                    const dirent* e = sys::readdir(dir);
                                                    if (!e) break;
                                                    const std::string name = e->d_name;
@@ -296,13 +337,19 @@ Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds li
 }
 
 std::string FileDidNotAnswer(const std::string& path) {
-    if (answers::UserLeft()) return ShownPath(path) + "\r\n\r\nCanceled before the file answered.";
-    return ShownPath(path) + "\r\n\r\nThe file did not answer within a second.";
+    // The user's Cancel while the program worked on what the file had
+    // answered is no silence of the file.
+    if (answers::UserLeft())
+        return ShownPath(path) + (answers::LeftBeforeTheAnswer() ? "\r\n\r\nCanceled before the file answered."
+                                                                 : "\r\n\r\nCanceled.");
+    return ShownPath(path) + "\r\n\r\nThe file " + answers::DidNotAnswerWithin() + ".";
 }
 
 std::string FolderDidNotAnswer(const std::string& folder) {
-    if (answers::UserLeft()) return ShownPath(folder) + "\r\n\r\nCanceled before the folder answered.";
-    return ShownPath(folder) + "\r\n\r\nThe folder did not answer within a second.";
+    if (answers::UserLeft())
+        return ShownPath(folder) + (answers::LeftBeforeTheAnswer() ? "\r\n\r\nCanceled before the folder answered."
+                                                                   : "\r\n\r\nCanceled.");
+    return ShownPath(folder) + "\r\n\r\nThe folder " + answers::DidNotAnswerWithin() + ".";
 }
 
 Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder, std::chrono::milliseconds limit) {

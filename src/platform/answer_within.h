@@ -52,9 +52,18 @@
 
 namespace pix {
 
-// How long the window waits for a file system before it goes on without
-// the answer.
+// How long one request to a file system may stay out before the file
+// system counts as not answering: a second for the looks no user asked for
+// (another container's file at the gate, a timer's look); on a road the
+// user started, whose waiting window with Cancel shows, a few seconds (a
+// look is two requests of some file systems, and a slow one answers each
+// late), and the user's Cancel decides before that.
 inline constexpr std::chrono::milliseconds kFileAnswerLimit{1000};
+inline constexpr std::chrono::milliseconds kRoadAnswerLimit{5000};
+// The limit a wait takes where its caller names none: kRoadAnswerLimit on
+// the windows' thread within a user's command where the waiting window
+// can be shown, kFileAnswerLimit elsewhere (answers::LimitHere).
+inline constexpr std::chrono::milliseconds kLimitOfTheRoad{-1};
 // How long a caller sleeps on its questions before its events run: nearly
 // every look at a local file answers well within it.
 inline constexpr std::chrono::milliseconds kQuietWait{50};
@@ -152,6 +161,36 @@ bool UserLeft();
 void SetUserLeft(bool left);
 // The path a key names (its part from the first '/'; empty when none).
 std::string PathOfKey(const std::string& key);
+// The user's command under way on this thread (SetRoadOf; 0: none).
+uint64_t RoadNow();
+// The limit a wait takes here for `limit` (kLimitOfTheRoad: the road's own).
+std::chrono::milliseconds LimitHere(std::chrono::milliseconds limit);
+// The limit of the last wait on this thread that went on without an answer
+// (the file system's silence), and its words: "a second", "5 seconds".
+std::chrono::milliseconds LastSilentLimit();
+void NoteSilentLimit(std::chrono::milliseconds limit);
+std::string LimitWords(std::chrono::milliseconds limit);
+// "did not answer within a second" (or the seconds of the last silent wait).
+std::string DidNotAnswerWithin();
+// Whether the user left the last wait on this thread while a request of
+// it was out (the file had not answered), or while the program worked on
+// what the file had answered.
+bool LeftBeforeTheAnswer();
+void SetLeftBeforeTheAnswer(bool before);
+// Leaves the wait on the user's road under way on this thread, as its
+// Cancel does (Escape in any of the program's windows while the road
+// waits): false when no wait of a user's road is under way.
+bool LeaveTheRoadsWait();
+// How often the user asked to leave a road's wait on this thread (a wait
+// compares it at its start and on each turn).
+uint64_t LeaveAsked();
+// Whether a wait on a user's road is under way on this thread.
+bool RoadWaitUnderWay();
+void SetRoadWaitUnderWay(int delta);
+// Whether the waiting window was shown on the user's command under way
+// (the road): a later wait of the same road shows it at once.
+bool ShownOnThisRoad();
+void NoteShownOnThisRoad();
 // One wait per road: once a question of the user's command (the road it
 // is on, SetRoadOf) went unanswered, a later question of the same command
 // about the same file or folder, or about anything within that folder, is
@@ -174,8 +213,9 @@ struct FileQuestion {
 // others (and for all that were still out when the user cancelled).
 template <class T>
 std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
-                                    std::chrono::milliseconds limit = kFileAnswerLimit) {
+                                    std::chrono::milliseconds limit = kLimitOfTheRoad) {
     using Clock = std::chrono::steady_clock;
+    limit = answers::LimitHere(limit);
     struct Shared {
         std::mutex m;
         std::condition_variable cv;
@@ -191,6 +231,24 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     std::vector<bool> dropped(questions.size());  // not waited for: silent or left
     std::vector<std::optional<answers::QuestionWatch>> watches(questions.size());
     answers::SetUserLeft(false);
+    answers::SetLeftBeforeTheAnswer(false);
+    // Escape in any of the program's windows leaves a wait of the user's
+    // road, from its start (the waiting window need not have the keyboard).
+    const bool onRoad = answers::RoadNow() != 0;
+    const uint64_t leaveAsked = answers::LeaveAsked();
+    struct RoadWait {
+        bool on;
+        explicit RoadWait(bool o) : on(o) {
+            if (on) answers::SetRoadWaitUnderWay(1);
+        }
+        ~RoadWait() {
+            if (on) answers::SetRoadWaitUnderWay(-1);
+        }
+    } roadWait(onRoad);
+    // Once the road showed its waiting window, a later wait of it shows
+    // it again after a moment, not after the quiet time: one waiting
+    // window for the whole road.
+    const auto showAfter = onRoad && answers::ShownOnThisRoad() ? kQuietWait : kShowProgressAfter;
     const auto start = [&](size_t i) {
         watches[i].emplace(*clocks[i]);
         {
@@ -234,7 +292,12 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     }
     // Whether the wait is over: every question came back, or what is still
     // out has had a request out for the limit.
+    bool cancelled = false;
     const auto over = [&]() -> bool {
+        if (onRoad && answers::LeaveAsked() != leaveAsked) {
+            cancelled = true;
+            return true;
+        }
         if (!waiting.empty()) {
             std::vector<size_t> still;
             for (size_t i : waiting) {
@@ -257,14 +320,18 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     // Sleeps on the answers in short slices; after the first moment the
     // caller's events run between them, and after a while the progress
     // window comes.
-    bool cancelled = false;
     for (;;) {
         if (over()) break;
         const auto now = Clock::now();
-        if (now - begun >= kShowProgressAfter) {
+        if (now - begun >= showAfter) {
             std::string path;
             for (size_t i = 0; i < questions.size() && path.empty(); ++i) path = answers::PathOfKey(questions[i].key);
-            if (answers::RunProgress(path, over, cancelled)) break;
+            bool userLeft = false;
+            if (answers::RunProgress(path, over, userLeft)) {
+                cancelled = cancelled || userLeft;
+                if (onRoad) answers::NoteShownOnThisRoad();
+                break;
+            }
         }
         if (now - begun >= kQuietWait) answers::LetEventsRun();
         const auto slice = Clock::now() + std::chrono::milliseconds(waiting.empty() ? 10 : 5);
@@ -276,21 +343,32 @@ std::vector<Known<T>> AnswersWithin(std::vector<FileQuestion<T>> questions,
     // are left: their work stops and writes nothing.
     std::vector<Known<T>> out;
     std::lock_guard lock(shared->m);
+    bool silent = false, before = false;
     for (size_t i = 0; i < questions.size(); ++i) {
         const std::optional<T>& a = shared->answers[i];
-        if (!a && !cancelled) answers::NoteSilentOnThisRoad(questions[i].key);
+        if (!a && !cancelled) {
+            answers::NoteSilentOnThisRoad(questions[i].key);
+            silent = true;
+        }
+        // Left while its file had not answered: a request out, or the
+        // question not yet asked (an earlier one holds its file).
+        if (!a && cancelled &&
+            (!shared->out[i] || dropped[i] || clocks[i]->outSince.load(std::memory_order_acquire) != 0))
+            before = true;
         if (!a && clocks[i]) {
             if (!cancelled) clocks[i]->silent.store(true, std::memory_order_relaxed);
             clocks[i]->left.store(true, std::memory_order_relaxed);
         }
         out.push_back(a ? Known<T>(*a) : Known<T>::NotKnown());
     }
+    if (silent) answers::NoteSilentLimit(limit);
+    answers::SetLeftBeforeTheAnswer(before);
     return out;
 }
 
 // One question alone.
 template <class T>
-Known<T> AnswerWithin(FileQuestion<T> question, std::chrono::milliseconds limit = kFileAnswerLimit) {
+Known<T> AnswerWithin(FileQuestion<T> question, std::chrono::milliseconds limit = kLimitOfTheRoad) {
     std::vector<FileQuestion<T>> one;
     one.push_back(std::move(question));
     return std::move(AnswersWithin<T>(std::move(one), limit).front());
@@ -307,7 +385,7 @@ struct FileIdentity {
     bool CannotTell() const { return !identified && PresenceAfter(error) == Presence::CannotTell; }
 };
 std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
-                                                      std::chrono::milliseconds limit = kFileAnswerLimit);
+                                                      std::chrono::milliseconds limit = kLimitOfTheRoad);
 
 // Whether `held` (a file the program holds, such as a container's) and
 // `other` are the same file (pix::IsSameFile; two equal names are the same
@@ -316,11 +394,11 @@ std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::stri
 // "another file".
 enum class SameFileAnswer : int8_t { Same, Other, NoAnswer };
 SameFileAnswer SameFileWithin(const std::string& held, const std::string& other,
-                              std::chrono::milliseconds limit = kFileAnswerLimit);
+                              std::chrono::milliseconds limit = kLimitOfTheRoad);
 // The same for each of `held` against one `other`, all asked at once under
 // one limit (a file that does not answer holds up no other).
 std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held, const std::string& other,
-                                            std::chrono::milliseconds limit = kFileAnswerLimit);
+                                            std::chrono::milliseconds limit = kLimitOfTheRoad);
 
 // The entries of a folder, as one look within `limit` found them. Whether
 // an entry is a folder comes from the listing itself, so a folder where
@@ -342,10 +420,10 @@ struct FolderListing {
     std::vector<FolderEntry> entries;
 };
 Known<FolderListing> ListFolderWithin(const std::string& folder, size_t most = 100000,
-                                      std::chrono::milliseconds limit = kFileAnswerLimit);
+                                      std::chrono::milliseconds limit = kLimitOfTheRoad);
 
 // The look at `path` (links followed: LookAtPath), within `limit`.
-Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds limit = kFileAnswerLimit);
+Known<PathLook> LookWithin(const std::string& path, std::chrono::milliseconds limit = kLimitOfTheRoad);
 
 // The words of a box about a file or folder that did not answer: the name,
 // an empty line, "The file did not answer within a second." (or, when the
@@ -359,6 +437,6 @@ std::string FolderDidNotAnswer(const std::string& folder);
 // and shows nothing (its listing's `error` says why). A path whose look
 // cannot tell whether it is a folder is gone into the same way.
 Known<std::optional<FolderListing>> FolderToGoInto(const std::string& folder,
-                                                   std::chrono::milliseconds limit = kFileAnswerLimit);
+                                                   std::chrono::milliseconds limit = kLimitOfTheRoad);
 
 }  // namespace pix

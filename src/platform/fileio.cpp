@@ -37,10 +37,12 @@ Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
     if (sys::fstat(f, &st) != 0) {
         int e = errno;
         sys::close(f);
+        errno = e;
         return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(e));
     }
     if (!S_ISREG(st.st_mode)) {
         sys::close(f);
+        errno = 0;  // what it is, not a failed request
         return Fail(ShownPath(path) + " is not a regular file");
     }
     fd = f;
@@ -563,14 +565,38 @@ Status PutInPlace(const std::shared_ptr<WriteInFlight>& w, const PreparedTemp& t
         w->replaced = true;
     }
     if (scratch) KeepAsMadeByProgram(t.target);
-    if (durable) SyncFolder(t.folder);
+    if (durable) {
+        // The file is replaced: its folder is flushed so the new name
+        // survives a crash, also when the one who waited has gone on (the
+        // flush then answers no question).
+        if (answers::QuestionLeft()) {
+            answers::AnsweringQuestion none(nullptr);
+            SyncFolder(t.folder);
+        } else {
+            SyncFolder(t.folder);
+        }
+    }
     return {};
 }
 
 }  // namespace
 
+std::string WriteNotAnswered() {
+    if (answers::UserLeft()) return kWriteCanceled;
+    return "the file " + answers::DidNotAnswerWithin() + ". Nothing was written";
+}
+
+std::string ReplaceNotAnswered() {
+    const std::string whole = ": it holds either its old or its new contents, whole";
+    if (answers::UserLeft()) return "canceled while the file was being replaced" + whole;
+    return "the file " + answers::DidNotAnswerWithin() + " while it was being replaced" + whole;
+}
+
 bool IsWriteNoAnswer(const Status& status) {
-    return !status && (status.reason() == kWriteDidNotAnswer || status.reason() == kReplaceDidNotAnswer);
+    if (status) return false;
+    const std::string& why = status.reason();
+    return why == kWriteCanceled || why.starts_with("the file did not answer within ") ||
+           why.starts_with("canceled while the file was being replaced");
 }
 
 Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
@@ -592,7 +618,7 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         {key, [w, contents, path, durable] { return WriteTempBeside(w, contents, path, durable); }});
     if (!written.IsKnown()) {
         Leave(*w);
-        return Fail(kWriteDidNotAnswer);
+        return Fail(WriteNotAnswered());
     }
     PIX_TRY(written.Value().status);
     const PreparedTemp t = written.Value().temp;
@@ -604,7 +630,7 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         // The temporary file goes before the road ends (on its own thread,
         // within the limit); after a question that found the folder silent,
         // without a second wait.
-        if (asked.reason().find("did not answer") != std::string::npos)
+        if (asked.reason().find("did not answer") != std::string::npos || IsWriteNoAnswer(asked))
             RemoveAside(t.temp);
         else  // one left behind removes the file when its folder answers
             (void)AnswerWithin<bool>({key, [temp = t.temp] { return sys::unlink(temp.c_str()) == 0; }});
@@ -625,7 +651,7 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
     }
     // Replaced, its folder's flush still out: the file holds the new contents.
     if (replaced) return {};
-    return Fail(replacing ? kReplaceDidNotAnswer : kWriteDidNotAnswer);
+    return Fail(replacing ? ReplaceNotAnswered() : WriteNotAnswered());
 }
 
 // ------------------------------------------------------------- batches

@@ -54,6 +54,8 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // On failure errno is the system's error of the request that failed
+    // (0 when the path opened but is no regular file).
     Status Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     explicit operator bool() const { return IsOpen(); }
@@ -160,11 +162,17 @@ public:
     ManyFilesAsked& operator=(const ManyFilesAsked&) = delete;
 };
 
-// The reasons of a write whose file system did not answer within the limit.
+// The reasons of a write whose wait ended without the answer: the file
+// system did not answer within the limit ("the file did not answer within
+// a second. Nothing was written", or the seconds of the user's road), or
+// the user cancelled the wait ("canceled. Nothing was written"); and the
+// same while the rename was already under way, which cannot be called back.
 inline constexpr const char* kWriteDidNotAnswer = "the file did not answer within a second. Nothing was written";
-inline constexpr const char* kReplaceDidNotAnswer =
-    "the file did not answer within a second while it was being replaced: it holds either its old or its new "
-    "contents, whole";
+inline constexpr const char* kWriteCanceled = "canceled. Nothing was written";
+// The reason of this thread's last wait that ended without its answer.
+std::string WriteNotAnswered();
+std::string ReplaceNotAnswered();
+// Whether a write ended so (the file system's silence or the user's Cancel).
 bool IsWriteNoAnswer(const Status& status);
 
 // Replaces (or creates) `path` with `data` as described at the top, after
@@ -177,10 +185,11 @@ bool IsWriteNoAnswer(const Status& status);
 // looks) and then the rename each run on a thread of their own, within the
 // limit of platform/answer_within.h; only the replace question is asked on
 // the caller's thread, between the two. A part that does not answer in
-// time is left behind with kWriteDidNotAnswer: when it comes back later it
+// time, or whose wait the user cancelled, is left behind with
+// WriteNotAnswered: when it comes back later it
 // removes its temporary file and replaces nothing. Only a rename already
 // under way when the limit passed cannot be called back
-// (kReplaceDidNotAnswer: the file holds either its old or its new
+// (ReplaceNotAnswered: the file holds either its old or its new
 // contents, each whole).
 Status WriteFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteOptions options = {});
 inline Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,

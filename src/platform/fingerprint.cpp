@@ -124,7 +124,10 @@ FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<ui
     const uint64_t budget = std::min(maxBytes, kStatePrintBytes);
     if (!s.regular || s.size > budget) return s;
     std::vector<uint8_t> read;
-    if (!ReadWholeFile(path, read, budget)) return s;
+    if (const Status got = ReadFileBytes(path, read, budget); !got) {
+        s.unreadable = got.reason();
+        return s;
+    }
     s.print = FingerprintOf(read);
     if (bytes) *bytes = std::move(read);
     return s;

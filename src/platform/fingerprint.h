@@ -55,6 +55,10 @@ struct FileState {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modifiedNs = 0, changedNs = 0;
     std::optional<FileFingerprint> print;
+    // Why a regular file within the budget could not be read for its
+    // fingerprint (the reader's reason; "" when it was read): a state that
+    // tells nothing of what the file holds.
+    std::string unreadable;
 
     // The same state: both absent (a look that could not tell is no
     // state); or both read, with equal fingerprints

@@ -29,6 +29,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/file_request.h"
+
 namespace pix {
 
 // The phases of a load whose work is counted: reading the file and walking
@@ -103,16 +105,20 @@ private:
 // The guard of the load this thread runs, or null.
 extern constinit thread_local LoadGuard* tLoadGuard;
 
-// True once the load this thread runs is stopped.
+// True once the load this thread runs is stopped, or once the question
+// this thread answers for a file system was left (the user cancelled its
+// wait, or it went silent): every loop that looks here stops for both.
 inline bool LoadStopped() {
     const LoadGuard* g = tLoadGuard;
-    return g && g->stopped() != LoadGuard::Stop::No;
+    return (g && g->stopped() != LoadGuard::Stop::No) || answers::QuestionLeft();
 }
 
 // Counts work this thread does for its load (see LoadGuard::spend); false
-// once the load is stopped. Without a load on this thread nothing is counted
-// and the answer is true.
+// once the load is stopped, or the question this thread answers was left.
+// Without a load on this thread nothing is counted, and the answer is true
+// while its question stands.
 inline bool CountLoadWork(LoadPhase phase, int64_t units) {
+    if (answers::QuestionLeft()) return false;
     LoadGuard* g = tLoadGuard;
     return !g || g->spend(phase, units);
 }

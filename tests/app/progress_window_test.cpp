@@ -244,7 +244,10 @@ TEST(ProgressCancelWindow, EscapeLeavesASlowFolderAndTheWorkStops) {
     });
     beat.start(20);
     QTimer::singleShot(900, [&] {
-        shown = QApplication::activeModalWidget();
+        // The waiting window holds no other window at Qt's level (their
+        // input is held under it): the one window up is it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !shown) shown = w;
         if (!shown) return;
         for (QWidget* w : shown->findChildren<QWidget*>())
             if (w->isVisible() && !w->property("text").toString().isEmpty()) shownText += w->property("text").toString().toStdString() + "|";

@@ -10,6 +10,8 @@
 // where none can be mounted the test skips.
 #include <gtest/gtest.h>
 
+#include "platform/answer_within.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -73,10 +75,10 @@ struct Road {
     std::function<void(const Scene&, const Held&)> run;
 };
 
-std::string FolderSays(const std::string& folder) {
-    return folder + "\r\n\r\nThe folder did not answer within a second.";
-}
-std::string FileSays(const std::string& file) { return file + "\r\n\r\nThe file did not answer within a second."; }
+// The box's words up to the limit it names: five seconds on a road the
+// user started, its waiting window up; a second elsewhere.
+std::string FolderSays(const std::string& folder) { return folder + "\r\n\r\nThe folder did not answer within "; }
+std::string FileSays(const std::string& file) { return file + "\r\n\r\nThe file did not answer within "; }
 
 // The assembler opened on `folder`, driven by `drive` while it is up.
 void WithAssembler(const std::string& folder, const std::function<void(frmWyAniAssemble&, FormDriver&)>& drive) {
@@ -182,7 +184,7 @@ TEST(BrowsersStuckFolder, SayTheFolderDidNotAnswerAndKeepTheWindowRunning) {
         if (!stuck.Mounted()) GTEST_SKIP() << stuck.Why();
         s.cursor = stuck.PathOf("a.cur");
         const Held held = [&stuck](const std::string& says, const std::function<void()>& go) {
-            pix::MsgBoxScript box({{"did not answer within a second.", vbOK}});
+            pix::MsgBoxScript box({{"did not answer within ", vbOK}});
             stuck.Hold();
             WindowHeartbeat beat([&stuck] { stuck.Release(); });
             go();
@@ -192,7 +194,7 @@ TEST(BrowsersStuckFolder, SayTheFolderDidNotAnswerAndKeepTheWindowRunning) {
                 << "the window's thread asked the file system that does not answer";
             EXPECT_TRUE(box.done());
             ASSERT_EQ(box.shown().size(), 1u);
-            EXPECT_EQ(box.shown()[0].prompt, says);
+            EXPECT_EQ(box.shown()[0].prompt, says + pix::answers::LimitWords(pix::answers::LastSilentLimit()) + ".");
         };
         road.run(s, held);
         stuck.Release();

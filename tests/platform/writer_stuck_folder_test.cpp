@@ -110,7 +110,9 @@ TEST_F(WriterStuckFolder, ARenameUnderWayIsNotCalledNothingWritten) {
     folder_->HoldFrom(Request::Rename);
     const pix::Status written = pix::WriteFileAtomic(path_, kNew);
     EXPECT_GT(folder_->Held(), 0u);
-    EXPECT_EQ(written.reason(), pix::kReplaceDidNotAnswer);
+    EXPECT_EQ(written.reason(),
+              "the file did not answer within a second while it was being replaced: it holds either its old or its "
+              "new contents, whole");
     EXPECT_EQ(written.reason().find("Nothing was written"), std::string::npos);
     folder_->Resume();
     WaitForTheWriteLeftBehind();

@@ -186,6 +186,9 @@ public:
     }
     // How many reads of a file's bytes were answered.
     size_t ReadsAnswered() const { return readsAnswered_.load(); }
+    // How many requests came so far, answered or held (forgets and
+    // interrupts not counted).
+    size_t Asked() const { return asked_.load(); }
     // How many requests wait unanswered.
     size_t Held() const {
         std::lock_guard lock(m_);
@@ -294,6 +297,7 @@ private:
             std::memcpy(&in, buf.data(), sizeof in);
             const uint8_t* arg = buf.data() + sizeof in;
             if (in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT) continue;
+            ++asked_;
             if (IsWrite(in.opcode, arg)) {
                 std::lock_guard lock(m_);
                 ++writes_;
@@ -587,6 +591,7 @@ private:
     std::atomic<bool> writable_{false};
     std::atomic<int> delayMs_{0};
     std::atomic<size_t> readsAnswered_{0};
+    std::atomic<size_t> asked_{0};
     uint64_t nextNode_ = 2;
     // Guards files_ (the server changes them, a test reads them).
     mutable std::mutex files_m_;

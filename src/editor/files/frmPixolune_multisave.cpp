@@ -69,8 +69,9 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
             ed::IconFileImage image;
             const auto read = ed::ReadIconDirectory(path, image);
             if (read) return std::string();
-            // Why: what the file is now, or what the reader found wrong.
-            std::string text = ed::WhyNotAnIconFile(ed::LookAtFile(path));
+            // Why: what the file is now, or what the reader found wrong
+            // (what it is needs no item read).
+            std::string text = ed::WhyNotAnIconFile(ed::LookAtFile(path, false));
             return text.empty() ? pix::ReasonSentence(read.reason()) : text;
         }});
         if (!why.IsKnown()) {

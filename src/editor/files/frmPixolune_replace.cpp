@@ -11,6 +11,7 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/ico_parts.h"
 #include "platform/answer_within.h"
+#include "platform/fileio.h"
 #include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
@@ -39,8 +40,11 @@ pix::Known<ed::FileOnDiskNow> LookAtTarget(const std::string& target) {
     return pix::AnswerWithin<ed::FileOnDiskNow>({target, [target] { return ed::LookAtFile(target); }});
 }
 
+// The wait that ended without the file's answer: its silence, or the
+// user's Cancel (the file may have answered: the program was working).
 pix::Status DidNotAnswer(const std::string& path) {
-    return pix::Fail(pix::ShownPath(path) + " did not answer within a second. Nothing was written.");
+    if (pix::answers::UserLeft()) return pix::Fail(pix::kWriteCanceled);
+    return pix::Fail(pix::ShownPath(path) + " " + pix::answers::DidNotAnswerWithin() + ". Nothing was written.");
 }
 
 }  // namespace
@@ -95,8 +99,9 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
             asked[k] = static_cast<int>(files.size());
             files.emplace_back(request.target, *r.Kept);
         }
+        // The file the user writes: within the road's limit.
         const std::vector<ed::KeptFileCheck> checks = files.empty() ? std::vector<ed::KeptFileCheck>{}
-                                                                    : ed::CheckKeptFiles(files);
+                                                                    : ed::CheckKeptFiles(files, pix::kLimitOfTheRoad);
         std::vector<ed::FileHolder> holders;
         for (size_t k = 0; k < holding.size(); ++k) {
             const int i = holding[k];
@@ -124,6 +129,13 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
         pix::Known<ed::FileOnDiskNow> after = LookAtTarget(request.target);
         if (!after.IsKnown()) return DidNotAnswer(request.target);
         if (after.Value().state.Same(now.state)) return {};
+        // A file that could not be read now is not another file: the road
+        // stops with the reason, and the question is not asked again.
+        const std::string& unreadable =
+            after.Value().state.unreadable.empty() ? after.Value().unreadable : after.Value().state.unreadable;
+        if (!unreadable.empty()) return pix::Fail(pix::ReasonSentence(unreadable) + " Nothing was written.");
+        if (after.Value().state.CannotTell())
+            return pix::Fail(pix::NothingWrittenReason(pix::LookThatFailed(after.Value().state.lookError)));
         now = std::move(after).Value();
     }
 }

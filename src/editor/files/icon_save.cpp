@@ -1,6 +1,9 @@
 #include "editor/files/icon_save.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -20,6 +23,7 @@
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/bytes.h"
+#include "platform/file_request.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -118,7 +122,7 @@ pix::Status CanWrite(const std::string& path) {
         if (!look.IsFolder()) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
         return pix::CanReplace(path);
     }});
-    if (!answer.IsKnown()) return pix::Fail(pix::kWriteDidNotAnswer);
+    if (!answer.IsKnown()) return pix::Fail(pix::WriteNotAnswered());
     return std::move(answer).Value();
 }
 
@@ -189,10 +193,13 @@ IconFileOnDisk FromDirectory(const ico::Directory& directory) {
 }
 
 // Each item's print, and the bytes no item holds, of the icon or cursor
-// file whose items `listing` holds (ico::ReadItemListing).
+// file whose items `listing` holds (ico::ReadItemListing). A look that was
+// left stops (its answer is dropped).
 void LookAtListing(const ico::ItemListing& listing, FileOnDiskNow& now) {
-    for (size_t i = 0; i < listing.entries.size() && i < listing.items.size(); ++i)
+    for (size_t i = 0; i < listing.entries.size() && i < listing.items.size(); ++i) {
+        if (pix::answers::QuestionLeft()) return;
         now.itemPrints.push_back(BlockPrint(listing.dir.idType, listing.entries[i], listing.items[i]));
+    }
     now.bytesBetweenItems = listing.bytesBetween;
     now.bytesAfterItems = listing.bytesAfter;
 }
@@ -201,10 +208,14 @@ void LookAtListing(const ico::ItemListing& listing, FileOnDiskNow& now) {
 // outside it), from its bytes (or its parts, whose directory is `onDisk`'s
 // as the parts hold it, in a file of `length` bytes): the print of each
 // item that starts within them, and the bytes after the furthest item.
+// The bytes of one extent are hashed once, however many entries name them
+// (a directory of 32,767 entries may name one picture).
 void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, const ico::Directory& onDisk,
                  uint64_t length, FileOnDiskNow& now) {
     uint64_t end = ico::kDirSize + ico::kEntrySize * onDisk.entries.size();
+    std::map<std::pair<uint64_t, uint64_t>, std::array<uint8_t, 32>> hashed;
     for (size_t i = 0; i < directory.entries.size(); ++i) {
+        if (pix::answers::QuestionLeft()) return;
         const ICONDIRENTRY& e = directory.entries[i];
         const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
         if (e.dwImageOffset < 0 || offset >= bytes.size()) {
@@ -212,7 +223,10 @@ void LookAtItems(const pix::Bytes& bytes, const ico::Directory& directory, const
             continue;
         }
         const uint64_t drawn = ico::ItemDataEnd(e, bytes.data() + offset, bytes.size() - offset, bytes.size());
-        now.itemPrints.push_back(ItemPrint(directory.dir.idType, e, bytes.data() + offset, drawn - offset));
+        const size_t size = static_cast<size_t>(drawn - offset);
+        auto [at, fresh] = hashed.try_emplace({offset, size});
+        if (fresh) at->second = pix::Sha256(bytes.data() + offset, size);
+        now.itemPrints.push_back(ItemPrintOfDigest(directory.dir.idType, e, at->second, size));
         if (i < onDisk.entries.size()) {
             const ICONDIRENTRY& d = onDisk.entries[i];
             end = std::max({end, uint64_t{static_cast<uint32_t>(d.dwImageOffset)} + (drawn - offset),
@@ -239,7 +253,7 @@ std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
     return FromDirectory(*directory);
 }
 
-FileOnDiskNow LookAtFile(const std::string& path) {
+FileOnDiskNow LookAtFile(const std::string& path, bool withItems) {
     FileOnDiskNow now;
     pix::Bytes bytes;
     now.state = pix::StateOfFile(path, ico::kMaxIconFileBytes, &bytes);
@@ -265,6 +279,7 @@ FileOnDiskNow LookAtFile(const std::string& path) {
         now.kind = pix::sniff::SniffBytes(bytes);
         if (auto directory = ico::ReadDirectory(bytes)) {
             now.icon = FromDirectory(*directory);
+            if (!withItems) return now;
             if (ico::ItemListing listing; ico::ReadItemListing(bytes, listing))
                 LookAtListing(listing, now);
             else
@@ -275,7 +290,7 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     } else {
         now.kind = pix::sniff::SniffFile(path);
         now.icon = ReadIconFileOnDisk(path);
-        if (now.icon) {
+        if (now.icon && withItems) {
             // A long file: its items are read where they lie, so what is lost
             // is said as of a short one; what lies between and after the
             // items counts from the file's own directory and length.

@@ -112,7 +112,10 @@ struct FileOnDiskNow {
     uint64_t bytesAfterItems = 0;
     int32_t aniFrames = 0;
 };
-FileOnDiskNow LookAtFile(const std::string& path);
+// `withItems` false: the state, the kind and the header and directory
+// alone (no item is read or printed), for a caller that only asks what the
+// file is.
+FileOnDiskNow LookAtFile(const std::string& path, bool withItems = true);
 
 // Why a file is no icon or cursor file, as a sentence ("The file is a PNG
 // picture, not an icon or cursor file."; "The file cannot be read: ..."

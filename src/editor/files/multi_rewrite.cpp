@@ -43,6 +43,7 @@ RewriteError CannotLookAt(const std::string& path, const std::string& reason) {
     return Fail(pix::ShownPath(path) + "\r\n\r\n" + pix::ReasonSentence(reason) + " Nothing was written.", reason);
 }
 
+
 // Writes the image over `path` (the bytes written to `written` when given);
 // the message of a refused or failed write.
 RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage,
@@ -106,8 +107,18 @@ pix::Known<std::shared_ptr<ReadForRewrite>> ReadWithin(const std::string& path) 
     }});
 }
 
+// Why a read for a rewrite tells nothing of what the file holds: a request
+// that failed (its open, a look at its attributes, a read) or a look that
+// cannot tell whether it is there; "" when the file answered what it holds.
+std::string WhyNotKnown(const ReadForRewrite& r) {
+    if (r.read) return "";
+    if (r.image.ReadError != 0) return ico::CannotReadReason(r.image.ReadError);
+    if (r.look.CannotTell()) return pix::CannotTellReason(r.look);
+    return "";
+}
+
 RewriteError DidNotAnswer(const std::string& path) {
-    return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", pix::kWriteDidNotAnswer);
+    return Fail(pix::FileDidNotAnswer(path) + " Nothing was written.", pix::WriteNotAnswered());
 }
 
 // Whether an entry's block starts with a bitmap header (not a PNG).
@@ -133,6 +144,7 @@ void IconFileImage::Clear() {
     Blocks.clear();
     IconDir.idCount = 0;
     Listing = {};
+    ReadError = 0;
 }
 
 pix::Bytes IconFileImage::Serialize() {
@@ -163,6 +175,7 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     ico::ItemListing listing;
     if (auto read = ico::ReadItemListing(path, listing); !read) {
         image.Clear();
+        image.ReadError = listing.readError;
         return pix::Fail(read.reason());
     }
     image.IconDir = listing.dir;
@@ -202,7 +215,7 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     const pix::Result<int32_t>& read = got.Value()->read;
     // A file whose look cannot tell whether it is there is not said to be
     // changed; one changed into one that cannot be read is a changed file.
-    if (!read && got.Value()->look.CannotTell()) return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
+    if (const std::string why = WhyNotKnown(*got.Value()); !why.empty()) return CannotLookAt(path, why);
     if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
@@ -238,7 +251,7 @@ RewriteResult InsertEntry(const std::string& path, const std::string& destinatio
     if (!got.IsKnown()) return DidNotAnswer(path);
     IconFileImage& image = got.Value()->image;
     const pix::Result<int32_t>& read = got.Value()->read;
-    if (!read && got.Value()->look.CannotTell()) return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
+    if (const std::string why = WhyNotKnown(*got.Value()); !why.empty()) return CannotLookAt(path, why);
     if (listed && (!read || image.Listing != *listed)) return ChangedOnDisk(path);
     if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
@@ -286,8 +299,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     const pix::Known<std::shared_ptr<ReadForRewrite>> got = ReadWithin(path);
     if (!got.IsKnown()) return DidNotAnswer(path);
     IconFileImage& image = got.Value()->image;
-    if (!got.Value()->read && got.Value()->look.CannotTell())
-        return CannotLookAt(path, pix::CannotTellReason(got.Value()->look));
+    if (const std::string why = WhyNotKnown(*got.Value()); !why.empty()) return CannotLookAt(path, why);
     if (const auto& read = got.Value()->read; !read) return refused(noCursor, read.reason());
     if (image.IconDir.idType != 2) return refused(noCursor, "it is an icon file, not a cursor file");
     bool usable = false;

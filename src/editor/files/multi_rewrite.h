@@ -34,6 +34,10 @@ struct IconFileImage {
     // What it held as a list of items (ico::ListingPrint): what a listed
     // file, and the file at the rewrite, are compared with.
     pix::FileFingerprint Listing;
+    // After a read that failed: the system's error of the request that
+    // failed (ico::ItemListing::readError; 0: the file was refused for what
+    // it holds, or was read).
+    int ReadError = 0;
 
     void Clear();
     // The file: header, entries, then the blocks back to back in entry

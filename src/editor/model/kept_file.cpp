@@ -44,9 +44,10 @@ KeptFileCheck Found(KeptFileNow now, std::string why = {}) {
 
 }  // namespace
 
-pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const uint8_t* block, size_t size) {
+pix::FileFingerprint ItemPrintOfDigest(int16_t idType, const ICONDIRENTRY& entry,
+                                       const std::array<uint8_t, 32>& bytesDigest, size_t size) {
     pix::Bytes bytes;
-    bytes.reserve(10 + size);
+    bytes.reserve(10 + bytesDigest.size());
     pix::ByteWriter w(bytes);
     w.u16(static_cast<uint16_t>(idType));
     w.u8(entry.bWidth);
@@ -55,8 +56,12 @@ pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const 
     w.u8(entry.bReserved);
     w.u16(static_cast<uint16_t>(entry.wPlanes));
     w.u16(static_cast<uint16_t>(entry.wBitCount));
-    w.bytes(block, size);
-    return pix::FingerprintOf(bytes);
+    w.bytes(bytesDigest.data(), bytesDigest.size());
+    return {10 + static_cast<uint64_t>(size), pix::Sha256(bytes.data(), bytes.size())};
+}
+
+pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const uint8_t* block, size_t size) {
+    return ItemPrintOfDigest(idType, entry, pix::Sha256(block, size), size);
 }
 
 pix::FileFingerprint BlockPrint(int16_t idType, const ICONDIRENTRY& entry, const pix::Bytes& block) {

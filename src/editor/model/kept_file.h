@@ -6,6 +6,7 @@
 // an icon file may carry a great deal after its items).
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,11 @@ namespace pix::editor {
 // but its offset and size field (which move and change when other items
 // do) and its bytes.
 pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const uint8_t* block, size_t size);
+// The same from the SHA-256 of the item's `size` bytes (pix::Sha256): an
+// extent that many entries name is hashed once, and each entry's print made
+// from that digest.
+pix::FileFingerprint ItemPrintOfDigest(int16_t idType, const ICONDIRENTRY& entry,
+                                       const std::array<uint8_t, 32>& bytesDigest, size_t size);
 // The fingerprint of an item held apart from its file (`block`: its bytes
 // from its offset on, as a rewrite holds them): ItemPrint of the bytes it
 // is drawn from (ico::ItemDataEnd), as KeepFile prints it in a file.

@@ -13,6 +13,8 @@
 #include <deque>
 #include <memory>
 
+#include "platform/answer_within.h"
+
 // Qt's own entry for a key that comes from the window system (the one its
 // test library uses): a key handed in here takes the road a key of the user
 // takes, the shortcuts of menus and buttons and the modal windows included.
@@ -80,6 +82,12 @@ bool IsUnderWindow(QWindow* window) {
     for (QWindow* p = window; p; p = p->transientParent())
         if (p == own) return true;
     return false;
+}
+
+// Whether no modal window but the progress window over the wait is up.
+bool NoOtherModalWindow() {
+    QWindow* modal = QGuiApplication::modalWindow();
+    return !modal || (gUnder && gUnder->windowHandle() == modal);
 }
 
 bool IsInput(QEvent::Type t) {
@@ -156,15 +164,35 @@ void Arm() {
 class InputKeeper : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (!IsInput(e->type())) return false;
+        if (!IsInput(e->type()) && e->type() != QEvent::Close) return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window) return false;
+        // While a progress window stands over a wait, no other window is
+        // closed by the window system (the command under way is not over).
+        if (e->type() == QEvent::Close && gUnderActive && !IsUnderWindow(window) && e->spontaneous()) {
+            e->ignore();
+            return true;
+        }
+        if (e->type() == QEvent::Close) return false;
         if (gUnderActive && IsUnderWindow(window)) {
             // The progress window's own pointer, and Escape: its Cancel.
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
                 e->type() != QEvent::ShortcutOverride)
                 return false;
             if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return false;
+        }
+        // Escape while the user's road waits for a file system, aimed at any
+        // of the program's windows with no box or dialog up (the waiting
+        // window may not have the keyboard yet, or not be shown yet): the
+        // wait's Cancel.
+        if (Holding() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && pix::answers::RoadWaitUnderWay() &&
+            NoOtherModalWindow()) {
+            if (e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+                return true;
+            }
+            if (pix::answers::LeaveTheRoadsWait()) return true;
         }
         if (!Holding() && IsExpected(e)) return false;
         if (!Holding() && gHeld.empty()) return false;

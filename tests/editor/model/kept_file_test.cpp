@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "editor/files/icon_open.h"
 #include "editor/model/kept_file.h"
@@ -224,6 +225,11 @@ TEST_F(KeptFileTest, AFileThatDoesNotAnswerIsNotWaitedFor) {
     }
     EXPECT_TRUE(pix::answers::Keys().IsOpen(path)) << "one thread waits there, not several";
     stuck.Release();
+    // The file counts as not answering until the thread left behind comes
+    // back (answer_within.h); then it is asked again, and answers.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pix::answers::Keys().IsOpen(path) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
 }
 

@@ -59,6 +59,11 @@ using testsupport::WindowHeartbeat;
 
 constexpr auto kHeldAtMost = 250ms;
 constexpr const char* kDidNotAnswer = "did not answer within a second. Nothing was written.";
+// The box of a file that did not answer on a road the user started, with
+// its waiting window up: a request there is given five seconds.
+std::string DidNotAnswerOnTheRoad(const std::string& path) {
+    return pix::ShownPath(path) + "\r\n\r\nThe file did not answer within 5 seconds.";
+}
 
 // A three-item icon: 16 x 16 at 4 bpp, 32 x 32 and 48 x 48 at 8 bpp.
 bool MakeThree(const fs::path& out, const std::function<fs::path(int, int, const char*)>& png) {
@@ -244,7 +249,7 @@ const Road kRoads[] = {
      [](StuckRoads& t0) {
          auto& t = static_cast<EachRoad&>(t0);
          const std::string path = pix::FolderOf(t.remote_) + "/handed.ico";
-         MsgBoxScript boxes({{pix::FileDidNotAnswer(path), vbOK}});
+         MsgBoxScript boxes({{DidNotAnswerOnTheRoad(path), vbOK}});
          t.W().HandOverCommandLine(path);
          EXPECT_TRUE(boxes.done());
          EXPECT_EQ(t.Record(0).FileSpec, t.own_);
@@ -252,7 +257,7 @@ const Road kRoads[] = {
     {"a file dropped on a container",
      [](StuckRoads& t0) {
          auto& t = static_cast<EachRoad&>(t0);
-         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         MsgBoxScript boxes({{DidNotAnswerOnTheRoad(t.remote_), vbOK}});
          t.Drop(0, t.remote_);
          EXPECT_TRUE(boxes.done());
          EXPECT_EQ(t.Record(0).FileSpec, t.own_);
@@ -261,7 +266,7 @@ const Road kRoads[] = {
      [](StuckRoads& t0) {
          auto& t = static_cast<EachRoad&>(t0);
          t.W().AddToFileHistory(t.remote_);
-         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         MsgBoxScript boxes({{DidNotAnswerOnTheRoad(t.remote_), vbOK}});
          t.D().Menu("mnuFileHistory", 1).PerformClick();
          EXPECT_TRUE(boxes.done());
          EXPECT_EQ(t.Record(0).FileSpec, t.own_);
@@ -269,7 +274,7 @@ const Road kRoads[] = {
     {"File > Open of a file there",
      [](StuckRoads& t0) {
          auto& t = static_cast<EachRoad&>(t0);
-         MsgBoxScript boxes({{pix::FileDidNotAnswer(t.remote_), vbOK}});
+         MsgBoxScript boxes({{DidNotAnswerOnTheRoad(t.remote_), vbOK}});
          t.Open(t.remote_);
          EXPECT_TRUE(boxes.done());
          EXPECT_EQ(t.Record(0).FileSpec, t.own_);
@@ -279,7 +284,7 @@ const Road kRoads[] = {
          auto& t = static_cast<EachRoad&>(t0);
          const std::string path = pix::FolderOf(t.remote_) + "/colours.pal";
          pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(path)};
-         MsgBoxScript boxes({{pix::FileDidNotAnswer(path), vbOK}});
+         MsgBoxScript boxes({{DidNotAnswerOnTheRoad(path), vbOK}});
          t.D().Menu("mnuPaletteSub", 2).PerformClick();
          t.D().Click("imgPalette_PAL(0)");
          EXPECT_TRUE(files.done());
@@ -370,10 +375,11 @@ TEST_F(StuckRoads, AHandOverWaitsForTheCommandWhoseLookIsOut) {
     }
     ASSERT_EQ(Record(1).FileSpec, "") << "the hand-over waits while the box is up";
     // The icon in the folder that does not answer dropped on container 1:
-    // its look runs for a second, the window's events with it.
+    // its look runs for the user's road's few seconds, the window's events
+    // with it.
     stuck_->Hold();
     {
-        MsgBoxScript boxes({{pix::FileDidNotAnswer(remote_), vbOK, [&] {
+        MsgBoxScript boxes({{pix::ShownPath(remote_) + "\r\n\r\nThe file did not answer within 5 seconds.", vbOK, [&] {
                                  EXPECT_EQ(Record(1).FileSpec, "") << "opened in the middle of the command";
                              }}});
         Drop(0, remote_);
