@@ -177,7 +177,10 @@ TEST(ExtractFileList, EscapeStopsTheScanOfASlowFile) {
     QWidget* shown = nullptr;
     size_t readsAtEscape = 0;
     QTimer::singleShot(1200, [&] {
-        shown = QApplication::activeModalWidget();
+        // The waiting window holds no other window at Qt's level (their
+        // input is held under it): it is found among the windows up.
+        for (QWidget* up : QApplication::topLevelWidgets())
+            if (up->isVisible() && up->objectName() == QLatin1String("frmWyProgressCancel")) shown = up;
         readsAtEscape = folder.ReadsAnswered();
         if (shown) QTest::keyClick(shown, Qt::Key_Escape);
     });
