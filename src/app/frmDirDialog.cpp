@@ -35,11 +35,13 @@ std::string CurrentFolder() {
     return "/";
 }
 
-// The folders of a listing, by name without regard to case.
-std::vector<std::string> SubFolders(const pix::FolderListing& listing) {
+// The folders of a listing, by name without regard to case; the hidden
+// (dot) ones only when asked for.
+std::vector<std::string> SubFolders(const pix::FolderListing& listing, bool hidden) {
     std::vector<std::string> out;
     for (const pix::FolderEntry& e : listing.entries)
-        if (e.kind == pix::FolderEntry::Kind::Folder && !e.name.empty() && e.name[0] != '.') out.push_back(e.name);
+        if (e.kind == pix::FolderEntry::Kind::Folder && !e.name.empty() && (hidden || e.name[0] != '.'))
+            out.push_back(e.name);
     std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     return out;
 }
@@ -98,6 +100,30 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     cmdExtend.Click = [this] { cmdExtend_Click(); };
     cmdShrink.Click = [this] { cmdShrink_Click(); };
     cmdNewFolder.Click = [this] { cmdNewFolder_Click(); };
+
+    // The folder list's context menu (a right click on the list); its keys
+    // work whether it was opened or not.
+    for (pix::forms::Menu* m : {&mnuNewFolder, &mnuFolderListBar, &mnuShowHidden, &mnuRefresh}) mnuFolderList.Add(*m);
+    mnuShowHidden.SetShortcut("Ctrl+H");
+    mnuRefresh.SetShortcut("F5");
+    mnuNewFolder.Click = [this] { cmdNewFolder_Click(); };
+    mnuShowHidden.Click = [this] { mnuShowHidden_Click(); };
+    mnuRefresh.Click = [this] { mnuRefresh_Click(); };
+    AddPopupMenu(mnuFolderList);
+    DirListBox1.MouseDown = [this](int button, int, float, float) {
+        if (button == vbRightButton) PopupMenu(mnuFolderList);
+    };
+    // The parent folder: Alt+Up anywhere, Backspace outside the pattern box
+    // (where it takes back a character).
+    SetAccelerator("Alt+Up", [this] { GoToParent(); });
+    const auto backToParent = [this](int16_t& key) {
+        if (key != vbKeyBack) return;
+        key = 0;
+        GoToParent();
+    };
+    for (Control* c : std::initializer_list<Control*>{&DirListBox1, &DriveListBox1, &FileListBox1, &cmdNewFolder,
+                                                      &cmdOK, &cmdCancel, &cmdExtend, &cmdShrink})
+        c->KeyPress = backToParent;
 }
 
 std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder,
@@ -165,7 +191,7 @@ void frmDirDialog::FillDirList() {
         DirListBox1.AddItem(std::string(i * 2, ' ') + pix::MarkedName(name));
         mDirItems.push_back(chain[i]);
     }
-    for (const std::string& sub : SubFolders(mListing)) {
+    for (const std::string& sub : SubFolders(mListing, mShowHidden)) {
         DirListBox1.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         mDirItems.push_back(mDirPath == "/" ? "/" + sub : mDirPath + "/" + sub);
     }
@@ -274,6 +300,23 @@ void frmDirDialog::cmdNewFolder_Click() {
         return;
     }
     (void)ListDirPath(path);
+}
+
+void frmDirDialog::mnuShowHidden_Click() {
+    mShowHidden = !mShowHidden;
+    mnuShowHidden.SetChecked(mShowHidden);
+    FillDirList();
+}
+
+void frmDirDialog::mnuRefresh_Click() {
+    // Read again: folders made or removed since show (the folder shown
+    // stays when it cannot be read now).
+    (void)ListDirPath(mDirPath);
+}
+
+void frmDirDialog::GoToParent() {
+    if (mDirPath == "/") return;
+    (void)ListDirPath(pix::FolderOf(mDirPath));
 }
 
 void frmDirDialog::cmdCancel_Click() {

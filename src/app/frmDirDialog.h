@@ -3,6 +3,10 @@
 // gDialogText the folder holds, and a New Folder button under the folder
 // list. It opens on a folder given by the caller and never changes the
 // process's current folder.
+//
+// The folder list's context menu makes a new folder, shows the hidden (dot)
+// folders (Ctrl+H) and reads the folder again (F5); Backspace (outside the
+// pattern box) and Alt+Up go to the parent folder.
 #pragma once
 
 #include <string>
@@ -38,6 +42,12 @@ public:
     pix::forms::Label lblPattern{*this, "lblPattern"};
     pix::forms::ComboBox cboFilePattern{*this, "cboFilePattern", 0};
     pix::forms::CommandButton cmdShrink{*this, "cmdShrink"};
+    // The folder list's context menu; its keys work without it open.
+    pix::forms::Menu mnuFolderList{"mnuFolderList", "Folder list"};
+    pix::forms::Menu mnuNewFolder{"mnuNewFolder", "&New Folder..."};
+    pix::forms::Menu mnuFolderListBar{"mnuFolderListBar", "-"};
+    pix::forms::Menu mnuShowHidden{"mnuShowHidden", "Show &Hidden Folders"};
+    pix::forms::Menu mnuRefresh{"mnuRefresh", "&Refresh"};
 
     // The folder the folder list shows, and moving it (runs the change).
     const std::string& DirPath() const { return mDirPath; }
@@ -58,6 +68,10 @@ public:
     void cmdExtend_Click();
     void cmdShrink_Click();
     void cmdNewFolder_Click();
+    void mnuShowHidden_Click();
+    void mnuRefresh_Click();
+    // The folder above the one shown (nothing at the root).
+    void GoToParent();
 
 protected:
     void Form_Load() override;
@@ -77,6 +91,7 @@ private:
     pix::FolderListing mListing;         // the entries of mDirPath
     std::vector<std::string> mDrives;
     bool mFilling = false;
+    bool mShowHidden = false;  // dot folders listed
 };
 
 namespace basSHDirDialog {

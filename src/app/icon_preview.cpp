@@ -9,6 +9,7 @@
 #include "bitmap/basWyPublic.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
+#include "iconfile/ico_parts.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_rows.h"
 #include "platform/fileio.h"
@@ -194,14 +195,20 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& f, bool stopAtSecon
 }
 
 std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32) {
-    // The parts of the file its readers look at, not what lies after its items.
-    const ico::IconFileParts f = ico::ReadIconFileParts(path);
+    // The header, the directory and the first bytes of each item: what the
+    // probe looks at.
+    const ico::IconFileParts f = ico::ReadIconFilePartsOf(path, [](const ico::IconFileParts&) {
+        return std::vector<int32_t>{};
+    });
     if (f.bytes.empty()) return kUnusable;
     return ReadIconDirInfoBytes(f.bytes, stopAtSecond32);
 }
 
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out) {
-    const ico::IconFileParts f = ico::ReadIconFileParts(path);
+    // Of the items, only the one decoded is read whole.
+    const ico::IconFileParts f = ico::ReadIconFilePartsOf(path, [index](const ico::IconFileParts&) {
+        return std::vector<int32_t>{index};
+    });
     return !f.bytes.empty() && DecodeEntryToPicturesBytes(f.bytes, index, out);
 }
 
@@ -396,12 +403,21 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
     (void)kind;
     try {
         state.isPngItem = false;
-        // One read of the parts of the file the preview looks at: its
-        // header, its directory and its items, not what lies after them.
-        const ico::IconFileParts parts = ico::ReadIconFileParts(path);
+        // One read of the parts of the file the preview looks at, where they
+        // lie: its header, its directory, the first bytes of each item (the
+        // probe's choice of an entry) and the item chosen, the one drawn.
+        // The other items, and what lies between or after them, are not read.
+        std::string probe;
+        const ico::IconFileParts parts = ico::ReadIconFilePartsOf(path, [&probe](const ico::IconFileParts& heads) {
+            probe = ReadIconDirInfoBytes(heads.bytes, true);
+            const std::vector<std::string> chosen = Split(probe);
+            return chosen.size() == 10 ? std::vector<int32_t>{Num(chosen[2])} : std::vector<int32_t>{};
+        });
         const std::vector<uint8_t>& f = parts.bytes;
         if (f.empty()) return false;
-        const std::vector<std::string> fld = Split(ReadIconDirInfoBytes(f, true));
+        // A file read whole was not chosen from.
+        if (probe.empty()) probe = ReadIconDirInfoBytes(f, true);
+        const std::vector<std::string> fld = Split(probe);
         if (fld.size() != 10) return false;
         if (fld[9] == "0" && (fld[0] == "0" || fld[1] == "0")) return false;
         bool bitmapRoad = true, multi = false;

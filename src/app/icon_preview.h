@@ -51,8 +51,9 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& file, bool stopAtSe
 
 // Decodes bitmap entry `index` (0-based) of the file into its pictures; the
 // second form from the bytes of a file read already (its parts, see
-// ico::ReadIconFileParts). The path forms read only the parts of the file
-// its readers look at, never what lies after its items.
+// ico::ReadIconFileParts). The path forms read the file where its readers
+// look, and of its items only the first bytes (the probe's) and the one
+// decoded, never what lies between or after them.
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out);
 bool DecodeEntryToPicturesBytes(const std::vector<uint8_t>& file, int32_t index, EntryPictures& out);
 
@@ -109,7 +110,9 @@ struct IconPreviewState {
 // The thumbnail of an icon (kind 1) or cursor (kind 2) file into `previewDIB`
 // (32 bpp, the chosen entry's size, or fitted for a PNG entry over the
 // chessboard); width and height get the entry's size. False when the file
-// cannot be previewed.
+// cannot be previewed. Of the file's items only the first bytes and the
+// entry chosen are read: its memory is that entry's, however many items
+// the file holds.
 bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, int kind,
                      const IconPreviewOptions& options, clsWyDIB& previewDIB, IconPreviewState& state);
 

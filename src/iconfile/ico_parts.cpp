@@ -64,7 +64,8 @@ uint64_t LookEnd(const ICONDIRENTRY& e, const uint8_t* at, size_t n, uint64_t le
 // of the file, apart from one another by more than kGapRead.
 class Pieces {
 public:
-    explicit Pieces(IconFileSource& source) : source_(source) {}
+    // Gaps shorter than `gap` are read with the parts around them.
+    Pieces(IconFileSource& source, uint64_t gap) : source_(source), gap_(gap) {}
     // Reads the bytes [from, to) not read yet; false when a read fails (the
     // pieces are then left as they are: a failed read ends the whole read).
     bool Read(uint64_t from, uint64_t to) {
@@ -75,14 +76,14 @@ public:
         }
         size_t held = 0;
         if (to <= from || (At(from, held) && held >= to - from)) return true;
-        // The pieces this one touches, or lies within kGapRead of, become one.
-        auto first = pieces_.lower_bound(from > kGapRead ? from - kGapRead : 0);
+        // The pieces this one touches, or lies within the gap of, become one.
+        auto first = pieces_.lower_bound(from > gap_ ? from - gap_ : 0);
         if (first != pieces_.begin()) {
             auto before = std::prev(first);
-            if (before->first + before->second.size() + kGapRead >= from) first = before;
+            if (before->first + before->second.size() + gap_ >= from) first = before;
         }
         auto last = first;
-        while (last != pieces_.end() && last->first <= to + kGapRead) ++last;
+        while (last != pieces_.end() && last->first <= to + gap_) ++last;
         const uint64_t start = first != last ? std::min(from, first->first) : from;
         uint64_t end = to;
         for (auto it = first; it != last; ++it) end = std::max(end, it->first + it->second.size());
@@ -121,88 +122,24 @@ public:
     }
     // Where the last piece ends.
     uint64_t End() const { return pieces_.empty() ? 0 : pieces_.rbegin()->first + pieces_.rbegin()->second.size(); }
-    // The pieces, taken out.
+    // The pieces, taken out, or copied.
     std::map<uint64_t, pix::Bytes> Take() { return std::move(pieces_); }
+    std::map<uint64_t, pix::Bytes> Copy() const { return pieces_; }
 
 private:
     IconFileSource& source_;
+    uint64_t gap_;
     std::map<uint64_t, pix::Bytes> pieces_;
 };
 
-// One attempt at a file's parts; nothing (and `changed`) when the file
-// changed meanwhile, nothing when it cannot be read.
-std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed) {
-    changed = false;
-    const uint64_t length = source.Length();
-    if (length > kMaxIconFileBytes) return std::nullopt;
-    const auto failed = [&]() -> std::optional<IconFileParts> {
-        changed = errno == 0;
-        return std::nullopt;
-    };
-    IconFileParts out;
-    out.length = length;
-    uint8_t six[kDirSize] = {};
-    if (length >= kDirSize && !source.ReadAt(0, six, kDirSize)) return failed();
-    const ICONDIR dir = length >= kDirSize ? ReadIconDir(six) : ICONDIR{};
-    const uint64_t dirEnd = kDirSize + kEntrySize * static_cast<uint64_t>(std::max<int16_t>(dir.idCount, 0));
-    if (dirEnd >= length) {
-        // No item lies behind the directory: the file is read whole (it is
-        // no longer than a directory); a file that lists no item, as far
-        // as its header.
-        out.bytes.resize(static_cast<size_t>(dir.idCount > 0 ? length : std::min<uint64_t>(length, kDirSize)));
-        if (!source.ReadAt(0, out.bytes.data(), out.bytes.size())) return failed();
-        out.head.assign(out.bytes.begin(), out.bytes.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(dirEnd, out.bytes.size())));
-        return out;
-    }
-    Pieces pieces(source);
-    if (!pieces.Read(0, dirEnd)) return failed();
-    size_t n = 0;
-    const uint8_t* directory = pieces.At(0, n);
-    if (std::memcmp(directory, six, kDirSize) != 0) {
-        changed = true;  // another header by now
-        return std::nullopt;
-    }
-    std::vector<ICONDIRENTRY> entries(static_cast<size_t>(std::max<int16_t>(dir.idCount, 0)));
-    for (size_t i = 0; i < entries.size(); ++i) entries[i] = ReadDirEntry(directory + kDirSize + kEntrySize * i);
-    out.head.assign(directory, directory + dirEnd);
-    // Each item's data and a bitmap's header first, in the order of the
-    // file; then what the headers lay out past that.
-    std::vector<std::pair<uint64_t, uint64_t>> spans;
-    for (const ICONDIRENTRY& e : entries) {
-        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
-        if (e.dwImageOffset < 0 || from >= length) continue;
-        spans.emplace_back(from, LookEnd(e, nullptr, 0, length));
-    }
-    std::sort(spans.begin(), spans.end());
-    for (const auto& [from, to] : spans)
-        if (!pieces.Read(from, to)) return failed();
-    for (const ICONDIRENTRY& e : entries) {
-        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
-        if (e.dwImageOffset < 0 || from >= length) continue;
-        const uint8_t* at = pieces.At(from, n);
-        if (!pieces.Read(from, LookEnd(e, at, n, length))) return failed();
-    }
-    // An item that starts inside the directory holds directory bytes, which
-    // must stay as they are: nothing moves, the gaps are read too.
-    const bool inDirectory = std::any_of(entries.begin(), entries.end(), [&](const ICONDIRENTRY& e) {
-        return e.dwImageOffset >= 0 && static_cast<uint64_t>(e.dwImageOffset) < dirEnd;
-    });
-    if (inDirectory && !pieces.Read(0, pieces.End())) return failed();
-    // The directory read again: one that changed meanwhile may name other
-    // bytes than those read.
-    pix::Bytes again(static_cast<size_t>(dirEnd));
-    if (!source.ReadAt(0, again.data(), again.size())) return failed();
-    if (again != out.head || source.Length() != length) {
-        changed = true;
-        return std::nullopt;
-    }
-    // The pieces one after another (each freed once copied), and the
-    // directory's offsets moved with them.
+// Parts read (`all`, from the file's start) one after another, each freed
+// once copied, into `out.bytes`, and the offsets of the directory there
+// (`entries`, as the file gives them) moved with them.
+void LayOut(std::map<uint64_t, pix::Bytes> all, const std::vector<ICONDIRENTRY>& entries, IconFileParts& out) {
     struct Moved {
         uint64_t from, to, by;
     };
     std::vector<Moved> moves;
-    std::map<uint64_t, pix::Bytes> all = pieces.Take();
     if (all.size() == 1) {
         // The first piece (the header's) holds everything: nothing moves.
         out.bytes = std::move(all.begin()->second);
@@ -226,6 +163,99 @@ std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed
         if (m == moves.begin() || from >= std::prev(m)->to || std::prev(m)->by == 0) continue;
         pix::WriteLE32(out.bytes.data() + kDirSize + kEntrySize * i + 12, static_cast<uint32_t>(from - std::prev(m)->by));
     }
+}
+
+// One attempt at a file's parts; nothing (and `changed`) when the file
+// changed meanwhile, nothing when it cannot be read.
+// With `choose`, only the items it names are read whole (see
+// ReadIconFilePartsOf).
+std::optional<IconFileParts> ReadPartsOnce(IconFileSource& source, bool& changed, const ItemsToRead* choose) {
+    changed = false;
+    const uint64_t length = source.Length();
+    if (length > kMaxIconFileBytes) return std::nullopt;
+    const auto failed = [&]() -> std::optional<IconFileParts> {
+        changed = errno == 0;
+        return std::nullopt;
+    };
+    IconFileParts out;
+    out.length = length;
+    uint8_t six[kDirSize] = {};
+    if (length >= kDirSize && !source.ReadAt(0, six, kDirSize)) return failed();
+    const ICONDIR dir = length >= kDirSize ? ReadIconDir(six) : ICONDIR{};
+    const uint64_t dirEnd = kDirSize + kEntrySize * static_cast<uint64_t>(std::max<int16_t>(dir.idCount, 0));
+    if (dirEnd >= length) {
+        // No item lies behind the directory: the file is read whole (it is
+        // no longer than a directory); a file that lists no item, as far
+        // as its header.
+        out.bytes.resize(static_cast<size_t>(dir.idCount > 0 ? length : std::min<uint64_t>(length, kDirSize)));
+        if (!source.ReadAt(0, out.bytes.data(), out.bytes.size())) return failed();
+        out.head.assign(out.bytes.begin(), out.bytes.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(dirEnd, out.bytes.size())));
+        return out;
+    }
+    // Of a file whose items are not all read, nothing between its parts is
+    // read either.
+    Pieces pieces(source, choose ? 0 : kGapRead);
+    if (!pieces.Read(0, dirEnd)) return failed();
+    size_t n = 0;
+    const uint8_t* directory = pieces.At(0, n);
+    if (std::memcmp(directory, six, kDirSize) != 0) {
+        changed = true;  // another header by now
+        return std::nullopt;
+    }
+    std::vector<ICONDIRENTRY> entries(static_cast<size_t>(std::max<int16_t>(dir.idCount, 0)));
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = ReadDirEntry(directory + kDirSize + kEntrySize * i);
+    out.head.assign(directory, directory + dirEnd);
+    // Each item's data and a bitmap's header first, in the order of the
+    // file; then what the headers lay out past that. Items not chosen: their
+    // first bytes only.
+    std::vector<bool> whole(entries.size(), choose == nullptr);
+    const auto readSpans = [&](bool heads) {
+        std::vector<std::pair<uint64_t, uint64_t>> spans;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const ICONDIRENTRY& e = entries[i];
+            const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+            if (e.dwImageOffset < 0 || from >= length || (!heads && !whole[i])) continue;
+            spans.emplace_back(from, heads ? std::min(from + kInfoHeaderSize, length) : LookEnd(e, nullptr, 0, length));
+        }
+        std::sort(spans.begin(), spans.end());
+        for (const auto& [from, to] : spans)
+            if (!pieces.Read(from, to)) return false;
+        return true;
+    };
+    if (choose) {
+        if (!readSpans(true)) return failed();
+        IconFileParts heads;
+        heads.length = length;
+        heads.head = out.head;
+        LayOut(pieces.Copy(), entries, heads);
+        for (const int32_t i : (*choose)(heads))
+            if (i >= 0 && static_cast<size_t>(i) < entries.size()) whole[static_cast<size_t>(i)] = true;
+    }
+    if (!readSpans(false)) return failed();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ICONDIRENTRY& e = entries[i];
+        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+        if (e.dwImageOffset < 0 || from >= length || !whole[i]) continue;
+        const uint8_t* at = pieces.At(from, n);
+        if (!pieces.Read(from, LookEnd(e, at, n, length))) return failed();
+    }
+    // An item that starts inside the directory holds directory bytes, which
+    // must stay as they are: nothing moves, the gaps are read too.
+    const bool inDirectory = std::any_of(entries.begin(), entries.end(), [&](const ICONDIRENTRY& e) {
+        return e.dwImageOffset >= 0 && static_cast<uint64_t>(e.dwImageOffset) < dirEnd;
+    });
+    if (inDirectory && !pieces.Read(0, pieces.End())) return failed();
+    // The directory read again: one that changed meanwhile may name other
+    // bytes than those read.
+    pix::Bytes again(static_cast<size_t>(dirEnd));
+    if (!source.ReadAt(0, again.data(), again.size())) return failed();
+    if (again != out.head || source.Length() != length) {
+        changed = true;
+        return std::nullopt;
+    }
+    // The pieces one after another, and the directory's offsets moved with
+    // them.
+    LayOut(pieces.Take(), entries, out);
     return out;
 }
 
@@ -245,11 +275,13 @@ private:
 
 }  // namespace
 
-IconFileParts ReadIconFileParts(IconFileSource& source) {
+namespace {
+
+IconFileParts ReadParts(IconFileSource& source, const ItemsToRead* choose) {
     try {
         for (int attempt = 0; attempt < 3; ++attempt) {
             bool changed = false;
-            if (std::optional<IconFileParts> parts = ReadPartsOnce(source, changed)) return std::move(*parts);
+            if (std::optional<IconFileParts> parts = ReadPartsOnce(source, changed, choose)) return std::move(*parts);
             if (!changed) return {};
         }
         // A file that keeps changing: read whole, at once.
@@ -267,11 +299,26 @@ IconFileParts ReadIconFileParts(IconFileSource& source) {
     }
 }
 
+}  // namespace
+
+IconFileParts ReadIconFileParts(IconFileSource& source) { return ReadParts(source, nullptr); }
+
 IconFileParts ReadIconFileParts(const std::string& path) {
     pix::InputFile in;
     if (!in.Open(path)) return {};
     FileSource source(in);
-    return ReadIconFileParts(source);
+    return ReadParts(source, nullptr);
+}
+
+IconFileParts ReadIconFilePartsOf(IconFileSource& source, const ItemsToRead& choose) {
+    return ReadParts(source, &choose);
+}
+
+IconFileParts ReadIconFilePartsOf(const std::string& path, const ItemsToRead& choose) {
+    pix::InputFile in;
+    if (!in.Open(path)) return {};
+    FileSource source(in);
+    return ReadParts(source, &choose);
 }
 
 }  // namespace ico

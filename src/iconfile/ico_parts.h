@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "iconfile/ico_format.h"
 #include "platform/bytes.h"
@@ -59,5 +61,20 @@ public:
     virtual bool ReadAt(uint64_t at, void* into, size_t n) = 0;
 };
 IconFileParts ReadIconFileParts(IconFileSource& source);
+
+// The items a reader of one or two items reads whole, chosen once the
+// header, the directory and each item's first bytes are read (`heads`: the
+// parts of those alone, laid out as ReadIconFileParts lays out its bytes;
+// an item's first kInfoHeaderSize bytes tell its kind and hold a bitmap's
+// header): their indexes in the directory.
+using ItemsToRead = std::function<std::vector<int32_t>(const IconFileParts& heads)>;
+// As ReadIconFileParts, but only the items `choose` names are read whole
+// (as ReadIconFileParts reads an item: what every reader of it looks at);
+// of the others only their first bytes, and nothing between the parts: a
+// file of many large items costs the memory of the items chosen. A file
+// read whole (no item lies behind its directory, or it kept changing) is
+// not chosen from.
+IconFileParts ReadIconFilePartsOf(const std::string& path, const ItemsToRead& choose);
+IconFileParts ReadIconFilePartsOf(IconFileSource& source, const ItemsToRead& choose);
 
 }  // namespace ico

@@ -1,12 +1,18 @@
 // The folder pickers: the program's own "Directory dialog" driven through
 // its controls while it is shown modally, and the system folder browser
 // through the dialog seam.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
@@ -57,6 +63,49 @@ protected:
     std::string savedText, root, cwd;
     bool savedExtend;
 };
+
+// Whether the folder list shows a folder of that name (its lines are
+// indented by depth).
+bool Listed(frmDirDialog& f, const std::string& name) {
+    for (int i = 0; i < f.DirListBox1.ListCount(); ++i) {
+        const std::string line = f.DirListBox1.List(i);
+        if (line.substr(line.find_first_not_of(' ')) == name) return true;
+    }
+    return false;
+}
+
+// A right click on the folder list, then a click on the item of its
+// context menu captioned `caption`; answers whether the menu came up with
+// that item. The menu's items are listed in `items`.
+bool ChooseFromFolderMenu(FormDriver& d, const std::string& caption, std::vector<std::string>* items = nullptr) {
+    auto found = std::make_shared<bool>(false);
+    auto seen = std::make_shared<std::vector<std::string>>();
+    QTimer::singleShot(30, [found, seen, caption] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            const std::string text = a->text().toStdString();
+            seen->push_back(text);
+            if (text.substr(0, text.find('\t')) == caption) chosen = a;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        *found = true;
+        const QPointF at = menu->actionGeometry(chosen).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, menu->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &e);
+        }
+    });
+    d.ClickAt("DirListBox1", 20, 8, 2);
+    FormDriver::ProcessEvents();
+    if (items) *items = *seen;
+    return *found;
+}
 
 TEST_F(DirDialogWindow, EmptyPatternShowsPlaceholderAndOkNeverAsks) {
     gDialogText = "";
@@ -173,6 +222,96 @@ TEST_F(DirDialogWindow, NewFolderIsMadeAndGoneInto) {
     });
     EXPECT_EQ(got, root + "/Made Here");
     EXPECT_TRUE(std::filesystem::is_directory(root + "/Made Here"));
+}
+
+// The folder list's context menu, as its keys: a new folder made and gone
+// into, the hidden (dot) folders shown and hidden again (Ctrl+H), and the
+// folder read again (F5), which shows a folder made since it was listed.
+TEST_F(DirDialogWindow, TheFolderListsMenuAndItsKeys) {
+    gDialogText = "";
+    std::filesystem::create_directories(root + "/.secret");
+    enum How { ByMenu, ByKey };
+    for (const How how : {ByMenu, ByKey}) {
+        SCOPED_TRACE(how == ByMenu ? "by the menu" : "by the keys");
+        const std::string later = how == ByMenu ? "later by menu" : "later by key";
+        std::string got = Run(root, [&](frmDirDialog& f, FormDriver& d) {
+            std::vector<std::string> items;
+            const auto hidden = [&] {
+                if (how == ByMenu) EXPECT_TRUE(ChooseFromFolderMenu(d, "Show &Hidden Folders", &items));
+                else d.Key("DirListBox1", Qt::Key_H, Qt::ControlModifier, "\x08");
+            };
+            const auto refresh = [&] {
+                if (how == ByMenu) EXPECT_TRUE(ChooseFromFolderMenu(d, "&Refresh"));
+                else d.Key("DirListBox1", Qt::Key_F5);
+            };
+            EXPECT_TRUE(Listed(f, "icons"));
+            EXPECT_FALSE(Listed(f, ".secret"));
+            hidden();
+            EXPECT_TRUE(Listed(f, ".secret"));
+            EXPECT_TRUE(f.mnuShowHidden.Checked());
+            hidden();
+            EXPECT_FALSE(Listed(f, ".secret"));
+            EXPECT_FALSE(f.mnuShowHidden.Checked());
+            if (how == ByMenu) {
+                EXPECT_EQ(items, (std::vector<std::string>{"&New Folder...", "", "Show &Hidden Folders\tCtrl+H",
+                                                           "&Refresh\tF5"}));
+            }
+            std::filesystem::create_directories(root + "/" + later);
+            EXPECT_FALSE(Listed(f, later));
+            refresh();
+            EXPECT_TRUE(Listed(f, later));
+            EXPECT_EQ(f.DirPath(), root);
+            if (how == ByMenu) {
+                pix::MsgBoxScript boxes({{"Name of the new folder in " + root, "From The Menu"}});
+                EXPECT_TRUE(ChooseFromFolderMenu(d, "&New Folder..."));
+                EXPECT_TRUE(boxes.done());
+                EXPECT_EQ(f.DirPath(), root + "/From The Menu");
+            }
+            d.Click("cmdOK");
+        });
+        EXPECT_EQ(got, how == ByMenu ? root + "/From The Menu" : root);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/From The Menu"));
+}
+
+// The parent folder by the keys of a folder list: Backspace, outside the
+// pattern box (where it takes back a character), and Alt+Up wherever the
+// keyboard is. At the root they do nothing.
+TEST_F(DirDialogWindow, BackspaceAndAltUpGoToTheParentFolder) {
+    gDialogText = "*.ico";
+    gDirDialogExtend = true;
+    const struct Case {
+        const char* what;
+        const char* control;
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool up;
+    } cases[] = {
+        {"Backspace in the folder list", "DirListBox1", Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Backspace on the drive list", "DriveListBox1", Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Backspace in the file list", "FileListBox1", Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Backspace on OK", "cmdOK", Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Alt+Up in the folder list", "DirListBox1", Qt::Key_Up, Qt::AltModifier, true},
+        {"Alt+Up in the pattern box", "cboFilePattern", Qt::Key_Up, Qt::AltModifier, true},
+        {"Backspace in the pattern box", "cboFilePattern", Qt::Key_Backspace, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shown, pattern, atRoot;
+        Run(root + "/icons", [&](frmDirDialog& f, FormDriver& d) {
+            d.Click("cmdExtend");
+            d.Key(c.control, c.key, c.mods, c.key == Qt::Key_Backspace ? "\b" : "");
+            shown = f.DirPath();
+            pattern = f.cboFilePattern.Text();
+            f.SetDirPath("/");
+            d.Key(c.control, c.key, c.mods, c.key == Qt::Key_Backspace ? "\b" : "");
+            atRoot = f.DirPath();
+            d.Click("cmdCancel");
+        });
+        EXPECT_EQ(shown, c.up ? root : root + "/icons");
+        EXPECT_EQ(pattern, c.up ? "*.ico" : "*.ic");
+        EXPECT_EQ(atRoot, "/");
+    }
 }
 
 TEST_F(DirDialogWindow, CancelAndCloseBoxGiveNothing) {

@@ -1,5 +1,6 @@
 // The file preview: for one file of each format, made in the test run by
 // independent tools, the information lines and a thumbnail.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,7 +20,10 @@
 #include "app/basWyGlobals.h"
 #include "app/icon_preview.h"
 #include "app/preview_loader.h"
+#include "bitmap/format_sniff.h"
+#include "platform/fileio.h"
 #include "platform/imagecodec.h"
+#include "support/bytes_read.h"
 #include "support/icotools.h"
 #include "support/svc_scratch.h"
 
@@ -362,6 +366,121 @@ TEST(PreviewLoader, TruncatedFilesAreRefusedSafely) {
             EXPECT_EQ(accepted, 0) << "an icon cut short has no complete entry";
         }
     }
+}
+
+// The preview reads of an icon file the header, the directory, the first
+// bytes of each item and the item it draws: on every cut of a file whose
+// items lie apart (a PNG item among them), the probe and the decode of
+// each entry answer on those parts as on all of the file's bytes.
+TEST(IconPreview, TheItemsReadAnswerAsTheWholeFile) {
+    if (!HaveTool("convert") || !HaveTool("icotool")) GTEST_SKIP() << "convert or icotool missing";
+    svc::Scratch s;
+    ASSERT_EQ(Shell("(cd '" + s.dir() + "' && " + Convert() + " -size 16x16 xc:red -type TrueColorAlpha p16.png && " +
+                    Convert() + " -size 32x32 xc:'rgba(0,0,255,0.5)' -type TrueColorAlpha p32.png && " + Convert() +
+                    " -size 48x48 xc:green -type TrueColorAlpha p48.png && " +
+                    "icotool -c -o m.ico -b 8 p16.png -b 32 p32.png -r p48.png)"),
+              0);
+    pix::Bytes made;
+    ASSERT_TRUE(pix::ReadWholeFile(s.path("m.ico"), made, 1 << 20));
+    ASSERT_GE(made.size(), 6u + 3 * 16);
+    // The items moved 20,000 bytes apart, with bytes of no item between
+    // them.
+    pix::Bytes spread(made.begin(), made.begin() + 6 + 3 * 16);
+    std::vector<size_t> edges{spread.size()};  // where the file's parts begin and end
+    for (int i = 0; i < 3; ++i) {
+        const size_t entry = 6 + 16 * static_cast<size_t>(i);
+        const uint32_t size = pix::ReadLE32(made.data() + entry + 8), at = pix::ReadLE32(made.data() + entry + 12);
+        ASSERT_LE(uint64_t{at} + size, made.size());
+        spread.resize(20000 * static_cast<size_t>(i + 1), 0x5A);
+        pix::WriteLE32(spread.data() + entry + 12, static_cast<uint32_t>(spread.size()));
+        edges.push_back(spread.size());
+        spread.insert(spread.end(), made.begin() + at, made.begin() + at + size);
+        edges.push_back(spread.size());
+    }
+    // Every cut within 64 bytes of a part's start or end, and some between.
+    const auto next = [&](size_t n) {
+        size_t to = n + 4999;
+        for (const size_t e : edges) {
+            if (n + 64 >= e && n < e + 64) return n + 1;
+            if (e > n + 64) to = std::min(to, e - 64);
+        }
+        return to;
+    };
+    const std::string cut = s.path("cut.ico");
+    int previewed = 0;
+    for (size_t n = 0; n <= spread.size(); n = next(n)) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> whole(spread.begin(), spread.begin() + static_cast<ptrdiff_t>(n));
+        std::ofstream(cut, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(n));
+        const std::string probe = preview::ReadIconDirInfo(cut, true);
+        ASSERT_EQ(probe, preview::ReadIconDirInfoBytes(whole, true));
+        for (int32_t i = 0; i < 3; ++i) {
+            preview::EntryPictures ours, all;
+            const bool decoded = preview::DecodeEntryToPictures(cut, i, ours);
+            ASSERT_EQ(decoded, preview::DecodeEntryToPicturesBytes(whole, i, all)) << "entry " << i;
+            if (!decoded) continue;
+            EXPECT_EQ(ours.image, all.image) << "entry " << i;
+            EXPECT_EQ(ours.mask, all.mask) << "entry " << i;
+            EXPECT_EQ(ours.bitCount, all.bitCount) << "entry " << i;
+        }
+        previewed += probe != "0/0/0/0/0/0/0/0/0/0";
+    }
+    EXPECT_GT(previewed, 0);
+    EXPECT_EQ(preview::ReadIconDirInfo(cut, true), "2/1/1/32/32/-1/32/-1/32/1");
+}
+
+// A file of 256 items of 128 x 128 at 32 bits (17 MB) is previewed from
+// its header, its directory, the first bytes of each item and the one
+// item drawn: what the preview reads is about that item's size.
+TEST(IconPreview, AFileOfManyLargeItemsIsPreviewedFromTheItemDrawn) {
+    gGdipAvailable = true;
+    svc::Scratch s;
+    constexpr int32_t kItems = 256, kSide = 128;
+    constexpr size_t kItemBytes = 40 + size_t{kSide} * kSide * 4 + size_t{kSide} * (kSide / 8);
+    pix::Bytes file(6 + 16 * kItems);
+    pix::WriteLE16(file.data() + 2, 1);
+    pix::WriteLE16(file.data() + 4, kItems);
+    for (int32_t i = 0; i < kItems; ++i) {
+        uint8_t* e = file.data() + 6 + 16 * i;
+        e[0] = e[1] = kSide;
+        pix::WriteLE16(e + 4, 1);
+        pix::WriteLE16(e + 6, 32);
+        pix::WriteLE32(e + 8, static_cast<uint32_t>(kItemBytes));
+        pix::WriteLE32(e + 12, static_cast<uint32_t>(file.size()));
+        pix::Bytes item(kItemBytes, 0);
+        pix::WriteLE32(item.data(), 40);
+        pix::WriteLE32(item.data() + 4, kSide);
+        pix::WriteLE32(item.data() + 8, 2 * kSide);
+        pix::WriteLE16(item.data() + 12, 1);
+        pix::WriteLE16(item.data() + 14, 32);
+        // Opaque red, but the last item, which the probe chooses: green.
+        for (size_t p = 40; p < 40 + size_t{kSide} * kSide * 4; p += 4) {
+            item[p + 1] = i == kItems - 1 ? 255 : 0;
+            item[p + 2] = i == kItems - 1 ? 0 : 255;
+            item[p + 3] = 255;
+        }
+        file.insert(file.end(), item.begin(), item.end());
+    }
+    ASSERT_GT(file.size(), 17000000u);
+    ASSERT_TRUE(pix::WriteFileAtomic(s.path("many.ico"), file));
+
+    preview::PreviewLoader p;
+    const uint64_t before = testtools::BytesReadByThisThread();
+    ASSERT_TRUE(p.LoadPreview(s.path("many.ico")));
+    const uint64_t read = testtools::BytesReadByThisThread() - before;
+    // The item, the header and directory (read again at the end, to see
+    // they did not change meanwhile), each item's first 40 bytes, and the
+    // kind check's fixed look at the file's first 64 KB.
+    EXPECT_LT(read, kItemBytes + 2 * (6 + 16 * kItems) + 40 * kItems + pix::sniff::kHeadBytes + 4096)
+        << "of " << file.size();
+    EXPECT_EQ(p.Lines().picSize, "128 x 128  Pixels");
+    EXPECT_EQ(p.Lines().colorDepth, "");
+    EXPECT_EQ(p.Lines().remarks, "Multi-icon file:  Yes");
+    EXPECT_TRUE(p.PreviewIsMultiItem);
+    const win::RGBQUAD middle = Pixel(p.Thumbnail(), p.FitX() + p.FitW() / 2, p.FitY() + p.FitH() / 2);
+    EXPECT_EQ(int{middle.rgbGreen}, 255);
+    EXPECT_EQ(int{middle.rgbRed}, 0);
 }
 
 }  // namespace

@@ -118,7 +118,19 @@ protected:
 
 }  // namespace
 
-TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
+namespace {
+
+// Files whose items lie apart, far into the file, past its end or inside
+// its directory, with size fields that say less or more than their items.
+struct SpreadCase {
+    const char* what;
+    std::vector<Block> blocks;
+    std::vector<uint64_t> at;
+    uint64_t length;
+    std::function<void(std::vector<ICONDIRENTRY>&)> fix;
+};
+
+std::vector<SpreadCase> SpreadCases() {
     const Block b16 = BitmapEntry(DiagonalSpec(16, 16, 4)), b32 = BitmapEntry(DiagonalSpec(32, 32, 8));
     const Block b48 = BitmapEntry(DiagonalSpec(48, 48, 32));
     const Block png = RawEntry(PngStream(64, 64, 300), 64, 64);
@@ -129,13 +141,7 @@ TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
     const auto sizeField = [](size_t item, int32_t bytes) {
         return [item, bytes](std::vector<ICONDIRENTRY>& e) { e[item].dwBytesInRes = bytes; };
     };
-    struct Case {
-        const char* what;
-        std::vector<Block> blocks;
-        std::vector<uint64_t> at;
-        uint64_t length;
-        std::function<void(std::vector<ICONDIRENTRY>&)> fix;
-    } cases[] = {
+    return {
         {"6 MB after the items", {b16, b32}, {38, 38 + b16.data.size()}, 6 * kMB + 4096, nullptr},
         {"the last item 64 MB in", {b16, b48}, {38, 64 * kMB}, 64 * kMB + b48.data.size() + 100, nullptr},
         {"items listed in the reverse of their order, 8 MB apart", {b48, b16}, {16 * kMB, 8 * kMB}, 24 * kMB, nullptr},
@@ -148,7 +154,12 @@ TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
         {"an item past the end of the file", {b16, b32}, {38, 40 * kMB}, 20 * kMB, nullptr},
         {"an item inside the directory", {b16, b32}, {38, 20}, 8 * kMB, nullptr},
     };
-    for (const Case& c : cases) {
+}
+
+}  // namespace
+
+TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
+    for (const SpreadCase& c : SpreadCases()) {
         SCOPED_TRACE(c.what);
         const fs::path f = dir_ / "spread.ico";
         WriteSpread(f, c.blocks, c.at, c.length, 1, c.fix);
@@ -175,6 +186,58 @@ TEST_F(IconFileParts, ItemsAreReadWhereTheyLie) {
         const ico::IconFileParts parts = ico::ReadIconFileParts(f.string());
         EXPECT_EQ(parts.bytes.size(), 6u);
         EXPECT_EQ(Read(parts), Read(Whole(f)));
+    }
+}
+
+// A reader of one item reads of the others only their first bytes, once:
+// the choice sees each item's kind and header as the whole file has them,
+// the item chosen decodes as on the whole file, and nothing else is held.
+TEST_F(IconFileParts, OnlyTheItemsChosenAreReadWhole) {
+    ico::OpenOptions opt;
+    opt.acceptPNG = false;
+    const auto decoded = [&](const pix::Bytes& bytes, size_t i) {
+        ico::ImageRecord rec;
+        const pix::Status d = ico::DecodeIconEntry(bytes, i, opt, rec);
+        return d ? PixelSum(rec) : d.reason();
+    };
+    for (const SpreadCase& c : SpreadCases()) {
+        SCOPED_TRACE(c.what);
+        const fs::path f = dir_ / "spread.ico";
+        WriteSpread(f, c.blocks, c.at, c.length, 1, c.fix);
+        const ico::IconFileParts whole = Whole(f);
+        const size_t n = c.blocks.size();
+        for (int32_t chosen = -1; chosen < static_cast<int32_t>(n); ++chosen) {
+            SCOPED_TRACE(chosen);
+            int choices = 0;
+            std::vector<std::string> unlike;  // items whose first bytes differ from the file's
+            const uint64_t before = testtools::BytesReadSoFar();
+            const ico::IconFileParts parts = ico::ReadIconFilePartsOf(f.string(), [&](const ico::IconFileParts& heads) {
+                ++choices;
+                for (size_t i = 0; i < n; ++i) {
+                    const uint64_t at = pix::ReadLE32(whole.bytes.data() + 6 + 16 * i + 12);
+                    if (at >= c.length) continue;
+                    const uint64_t there = pix::ReadLE32(heads.bytes.data() + 6 + 16 * i + 12);
+                    const uint64_t k = std::min<uint64_t>(40, c.length - at);
+                    if (there + k > heads.bytes.size() ||
+                        !std::equal(heads.bytes.begin() + static_cast<ptrdiff_t>(there),
+                                    heads.bytes.begin() + static_cast<ptrdiff_t>(there + k),
+                                    whole.bytes.begin() + static_cast<ptrdiff_t>(at)))
+                        unlike.push_back(std::to_string(i));
+                }
+                return chosen < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{chosen};
+            });
+            EXPECT_LT(testtools::BytesReadSoFar() - before, 2 * kMB);
+            EXPECT_EQ(choices, 1);
+            EXPECT_EQ(unlike, std::vector<std::string>{});
+            EXPECT_EQ(parts.length, c.length);
+            EXPECT_TRUE(std::equal(parts.head.begin(), parts.head.end(), whole.bytes.begin()));
+            if (chosen < 0) {
+                EXPECT_LE(parts.bytes.size(), parts.head.size() + 40 * n);
+            } else {
+                EXPECT_EQ(decoded(parts.bytes, static_cast<size_t>(chosen)),
+                          decoded(whole.bytes, static_cast<size_t>(chosen)));
+            }
+        }
     }
 }
 
