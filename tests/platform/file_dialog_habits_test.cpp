@@ -28,11 +28,13 @@
 
 #include "platform/forms/commondlg.h"
 #include "platform/forms/file_dialog.h"
+#include "platform/forms/shell_icons.h"
 #include "platform/paths.h"
 #include "support/file_dialog_driver.h"
 #include "support/msgbox_script.h"
 #include "support/qt_dialogs.h"
 #include "support/text_fit.h"
+#include "support/virtual_x.h"
 #include "support/window_check.h"
 
 namespace {
@@ -359,6 +361,66 @@ TEST(FileDialogHabits, KeysAndButtonsGoUpBackAndForward) {
     for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(seen[i], steps[i].after) << steps[i].what;
     EXPECT_EQ(afterBackspace, "a");
     EXPECT_EQ(seen.back(), pix::FolderOf(top));
+}
+
+// Back, Forward and Parent Folder show plainly whether they can be used:
+// an arrow that stands out from the dialog (pixels of a contrast of 3 or
+// more to its background) where the step can be taken, none where it
+// cannot. Seen as on a user's screen: on an X display under a window
+// manager, with the desktop's icon theme (whose own arrows are pale grey
+// in both states); the offscreen platform draws no theme's icons.
+TEST(FileDialogHabitsX11, StepButtonsOnTheDesktop) {
+    if (testtools::OnVirtualDisplay()) GTEST_SKIP() << "this is the copy on the virtual display";
+    std::string why;
+    EXPECT_TRUE(testtools::RunCopyUnderWindowManager("FileDialogHabitsOnX.*", why)) << why;
+}
+
+TEST(FileDialogHabitsOnX, TheStepButtonsShowPlainlyWhetherTheyCanBeUsed) {
+    if (!testtools::OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display only";
+    // The icon theme the program's main window chooses as it loads.
+    pix::shell::ChooseIconTheme();
+    QtDialogsInstalled qt;
+    OwnFolder own("pixsteps");
+    fs::create_directories(own.path + "/sub");
+    const char* const buttons[] = {"backButton", "forwardButton", "toParentButton"};
+    struct Seen {
+        bool enabled;
+        int ink;
+    };
+    std::vector<std::vector<Seen>> seen;  // per state, per button
+    (void)RunDialog(Request(false, own.path + "/sub"), [&](FileDialog* d) {
+        const auto look = [&] {
+            std::vector<Seen> now;
+            const QColor back = d->palette().color(QPalette::Window);
+            for (const char* name : buttons) {
+                auto* b = DialogControl<QToolButton>(d, name);
+                const QImage shown = d->grab(QRect(b->mapTo(d, QPoint(0, 0)), b->size())).toImage();
+                int ink = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        ink += pix::test::ContrastRatio(shown.pixelColor(x, y), back) >= 3.0;
+                now.push_back({b->isEnabled(), ink});
+            }
+            seen.push_back(now);
+        };
+        look();  // no step behind or ahead
+        SendKey(d, Qt::Key_Up, QString(), Qt::AltModifier);
+        look();  // one behind
+        SendKey(d, Qt::Key_Left, QString(), Qt::AltModifier);
+        look();  // one ahead
+        TypeKeys(d, "/\n");
+        WaitFor([&] { return d->Folder() == "/"; });
+        look();  // at the root, nothing above
+    });
+    const bool usable[][3] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, false, false}};
+    ASSERT_EQ(seen.size(), std::size(usable));
+    for (size_t state = 0; state < seen.size(); ++state)
+        for (size_t b = 0; b < std::size(buttons); ++b) {
+            SCOPED_TRACE(std::string(buttons[b]) + " in state " + std::to_string(state));
+            EXPECT_EQ(seen[state][b].enabled, usable[state][b]);
+            if (usable[state][b]) EXPECT_GE(seen[state][b].ink, 40);
+            else EXPECT_EQ(seen[state][b].ink, 0);
+        }
 }
 
 // Ctrl+L puts the folder's path in the name box to go on typing, and "/"

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -140,6 +143,39 @@ struct DialogRelay {
 // ------------------------------------------------------------ the dialog
 
 namespace {
+// The arrow of a step button (Back, Parent Folder, Forward: `turns`
+// quarter turns from an arrow pointing left), drawn here: solid and dark
+// where the step can be taken, a pale outline where it cannot, so that the
+// two read apart at a glance (the style's own arrows differ by a faint
+// tint only).
+QIcon StepIcon(int turns) {
+    const QPolygonF arrow({{1.5, 8}, {7.5, 2}, {7.5, 5.5}, {14.5, 5.5}, {14.5, 10.5}, {7.5, 10.5}, {7.5, 14}});
+    QIcon icon;
+    for (const int side : {16, 24, 32}) {
+        for (const bool usable : {true, false}) {
+            QPixmap picture(side, side);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(side / 16.0, side / 16.0);
+            p.translate(8, 8);
+            p.rotate(90.0 * turns);
+            p.translate(-8, -8);
+            p.setPen(QPen(usable ? QColor(0x1A, 0x46, 0x8C) : QColor(0xB4, 0xB4, 0xB4), 1.0));
+            p.setBrush(usable ? QBrush(QColor(0x2B, 0x68, 0xC8)) : QBrush(Qt::NoBrush));
+            p.drawPolygon(arrow);
+            p.end();
+            if (usable) {
+                icon.addPixmap(picture, QIcon::Normal);
+                icon.addPixmap(picture, QIcon::Active);
+            } else {
+                icon.addPixmap(picture, QIcon::Disabled);
+            }
+        }
+    }
+    return icon;
+}
+
 std::vector<std::string>& TheHistory() {
     static std::vector<std::string> history;
     return history;
@@ -198,24 +234,25 @@ void FileDialog::BuildControls() {
     lookIn_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lookIn_->setMinimumContentsLength(30);
     lookLabel->setBuddy(lookIn_);
-    const auto tool = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+    const auto tool = [this](const char* name, const QIcon& icon, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(icon);
         b->setToolTip(tip);
         b->setAutoRaise(true);
         return b;
     };
-    back_button_ = tool("backButton", QStyle::SP_ArrowBack, tr("Back (Alt+Left)"));
-    forward_button_ = tool("forwardButton", QStyle::SP_ArrowForward, tr("Forward (Alt+Right)"));
-    up_ = tool("toParentButton", QStyle::SP_FileDialogToParent, tr("Parent Folder (Alt+Up)"));
+    back_button_ = tool("backButton", StepIcon(0), tr("Back (Alt+Left)"));
+    forward_button_ = tool("forwardButton", StepIcon(2), tr("Forward (Alt+Right)"));
+    up_ = tool("toParentButton", StepIcon(1), tr("Parent Folder (Alt+Up)"));
     top->addWidget(lookLabel);
     top->addWidget(lookIn_, 1);
     top->addWidget(back_button_);
     top->addWidget(forward_button_);
     top->addWidget(up_);
     if (MayMakeFolders()) {
-        newFolder_ = tool("newFolderButton", QStyle::SP_FileDialogNewFolder, tr("Create New Folder"));
+        newFolder_ = tool("newFolderButton", style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                          tr("Create New Folder"));
         top->addWidget(newFolder_);
     }
     outer->addLayout(top);
