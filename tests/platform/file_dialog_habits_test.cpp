@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -195,35 +196,50 @@ TEST(FileDialogHabits, ANewFolderIsMadeAndGoneInto) {
         std::string shown;
         QString box;
         pix::MsgBoxScript boxes({{"Name of the new folder", std::string(c.name)}});
-        (void)RunDialog(Request(true, own.path, "keep.ico"),
-                  [&](FileDialog* d) {
-                      if (c.how == Button) {
-                          ClickMiddle(DialogControl<QToolButton>(d, "newFolderButton"));
-                      } else {
-                          // A right click on the list, then its item.
-                          auto* list = DialogControl<QTreeView>(d, "treeView");
-                          QTimer::singleShot(50, [] {
-                              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                              if (!menu) return;
-                              for (QAction* action : menu->actions())
-                                  if (action->text().remove('&') == "New Folder")
-                                      ClickAt(menu, menu->actionGeometry(action).center());
-                          });
-                          QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20),
-                                                  list->viewport()->mapToGlobal(QPoint(20, 20)));
-                          QApplication::sendEvent(list->viewport(), &right);
-                      }
-                      WaitFor([&] { return d->Folder() != own.path; }, 3000);
-                      shown = d->Folder();
-                      box = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
-                  },
-                  0, c.folder);
+        const pix::FileDialogAnswer a = RunDialog(
+            Request(true, own.path, "keep.ico"),
+            [&](FileDialog* d) {
+                if (c.how == Button) {
+                    ClickMiddle(DialogControl<QToolButton>(d, "newFolderButton"));
+                } else {
+                    // A right click on the list (which takes the keyboard,
+                    // as on a screen), then its item.
+                    auto* list = DialogControl<QTreeView>(d, "treeView");
+                    list->setFocus();
+                    QTimer::singleShot(50, [] {
+                        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        if (!menu) return;
+                        for (QAction* action : menu->actions())
+                            if (action->text().remove('&') == "New Folder")
+                                ClickAt(menu, menu->actionGeometry(action).center());
+                    });
+                    const QPointF at(20, 20), global(list->viewport()->mapToGlobal(QPoint(20, 20)));
+                    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(list->viewport(), &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton,
+                                        Qt::NoModifier);
+                    QApplication::sendEvent(list->viewport(), &release);
+                    QContextMenuEvent right(QContextMenuEvent::Mouse, at.toPoint(), global.toPoint());
+                    QApplication::sendEvent(list->viewport(), &right);
+                }
+                WaitFor([&] { return d->Folder() != own.path; }, 3000);
+                shown = d->Folder();
+                box = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
+                // Enter, wherever the keyboard is, takes the new folder (the
+                // name in the box in it, in a save dialog).
+                SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
+                WaitFor([&] { return !d->isVisible(); }, 2000);
+            },
+            0, c.folder);
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(fs::is_directory(own.path + "/" + c.name));
         EXPECT_EQ(shown, own.path + "/" + c.name);
         if (!c.folder) {
             EXPECT_EQ(box, "keep.ico");
         }
+        EXPECT_TRUE(a.ok);
+        EXPECT_EQ(a.path, own.path + "/" + c.name + (c.folder ? "" : "/keep.ico"));
     }
     // A folder typed into a folder dialog that is not there: made when the
     // user says so, and chosen.

@@ -1055,8 +1055,12 @@ bool FileDialog::DialogKey(QObject* from, QKeyEvent* e) {
 
 void FileDialog::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // The list takes it itself (it goes into a folder or opens a file).
-        if (QApplication::focusWidget() == list_ || QApplication::focusWidget() == lookIn_) return;
+        // The list takes it itself on its current row (it goes into a
+        // folder or opens a file); with no row current (an empty folder,
+        // one just made) it takes the name in the box, as the dialog's
+        // button does.
+        if (QApplication::focusWidget() == list_ && list_->currentIndex().isValid()) return;
+        if (QApplication::focusWidget() == lookIn_) return;
         Confirm();
         return;
     }
