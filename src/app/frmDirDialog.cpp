@@ -89,7 +89,7 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
 
     DirListBox1.DblClick = [this] {
         int i = DirListBox1.ListIndex();
-        if (i >= 0 && i < static_cast<int>(mDirItems.size())) SetDirPath(mDirItems[i]);
+        if (i >= 0 && i < static_cast<int>(mDirItems.size())) (void)ListDirPath(mDirItems[i], true);
     };
     DriveListBox1.Click = [this] {
         if (!mFilling) DriveListBox1_Change();
@@ -207,7 +207,7 @@ void frmDirDialog::FillDirList() {
 
 void frmDirDialog::SetDirPath(const std::string& path) { (void)ListDirPath(path); }
 
-bool frmDirDialog::ListDirPath(const std::string& path) {
+bool frmDirDialog::ListDirPath(const std::string& path, bool sayWhy) {
     const std::string p = Normal(path);
     // Listed off the window's thread: a folder that does not answer within
     // the limit is said, and the folder shown stays.
@@ -216,7 +216,15 @@ bool frmDirDialog::ListDirPath(const std::string& path) {
         pix::MsgBox(pix::FolderDidNotAnswer(p), vbExclamation, "Pixolune");
         return false;
     }
-    if (!listing.Value().listed) return false;
+    if (!listing.Value().listed) {
+        // A folder gone or barred since it was listed: the user's command
+        // says why nothing changed.
+        if (sayWhy)
+            pix::MsgBox(pix::ShownPath(p) + vbCrLf + vbCrLf + "The folder cannot be read (" +
+                            pix::ErrorWords(listing.Value().error) + ").",
+                        vbExclamation, "Pixolune");
+        return false;
+    }
     mDirPath = p;
     mListing = std::move(listing.Value());
     FillDirList();
@@ -299,7 +307,7 @@ void frmDirDialog::cmdNewFolder_Click() {
                     vbExclamation, "New Folder");
         return;
     }
-    (void)ListDirPath(path);
+    (void)ListDirPath(path, true);
 }
 
 void frmDirDialog::mnuShowHidden_Click() {
@@ -309,14 +317,14 @@ void frmDirDialog::mnuShowHidden_Click() {
 }
 
 void frmDirDialog::mnuRefresh_Click() {
-    // Read again: folders made or removed since show (the folder shown
-    // stays when it cannot be read now).
-    (void)ListDirPath(mDirPath);
+    // Read again: folders made or removed since shown (the folder shown
+    // stays, and why is said, when it cannot be read now).
+    (void)ListDirPath(mDirPath, true);
 }
 
 void frmDirDialog::GoToParent() {
     if (mDirPath == "/") return;
-    (void)ListDirPath(pix::FolderOf(mDirPath));
+    (void)ListDirPath(pix::FolderOf(mDirPath), true);
 }
 
 void frmDirDialog::cmdCancel_Click() {

@@ -81,8 +81,9 @@ private:
     void FillDirList();
     void RefreshFileList(const std::string& pattern);
     // Lists `path` within the limit and shows it; false (the folder shown
-    // stays) when it cannot be listed, or did not answer (which is said).
-    bool ListDirPath(const std::string& path);
+    // stays) when it cannot be listed, or did not answer (which is said;
+    // with `sayWhy`, a folder that cannot be listed is said too).
+    bool ListDirPath(const std::string& path, bool sayWhy = false);
 
     std::string mResult;
     std::string mDirPath;

@@ -3,6 +3,7 @@
 // through the dialog seam.
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -311,6 +312,39 @@ TEST_F(DirDialogWindow, BackspaceAndAltUpGoToTheParentFolder) {
         EXPECT_EQ(shown, c.up ? root : root + "/icons");
         EXPECT_EQ(pattern, c.up ? "*.ico" : "*.ic");
         EXPECT_EQ(atRoot, "/");
+    }
+}
+
+// A folder removed while the picker shows it, or after it was listed: F5
+// and a double click on it say so, naming it, and the folder shown stays.
+TEST_F(DirDialogWindow, AFolderRemovedMeanwhileIsSaid) {
+    gDialogText = "";
+    for (const bool refresh : {true, false}) {
+        SCOPED_TRACE(refresh ? "F5" : "a double click");
+        const std::string doomed = root + "/doomed";
+        std::filesystem::create_directories(doomed + "/inner");
+        std::string shown;
+        bool said = false;
+        Run(refresh ? doomed : root, [&](frmDirDialog& f, FormDriver& d) {
+            int row = -1;
+            for (int i = 0; i < f.DirListBox1.ListCount(); ++i)
+                if (f.DirListBox1.List(i).find("doomed") != std::string::npos) row = i;
+            ASSERT_GE(row, 0);
+            std::filesystem::remove_all(doomed);
+            pix::MsgBoxScript boxes({{pix::ShownPath(doomed) + "\r\n\r\nThe folder cannot be read (", vbOK}});
+            if (refresh) {
+                d.Key("DirListBox1", Qt::Key_F5);
+            } else {
+                auto* list = static_cast<QListWidget*>(d.Find("DirListBox1"));
+                const QPoint at = list->visualItemRect(list->item(row)).center();
+                d.DoubleClickAt("DirListBox1", at.x(), at.y());
+            }
+            said = boxes.done();
+            shown = f.DirPath();
+            d.Click("cmdCancel");
+        });
+        EXPECT_TRUE(said);
+        EXPECT_EQ(shown, refresh ? doomed : root);
     }
 }
 
