@@ -64,12 +64,16 @@ constexpr int64_t kWideLineRow = 32;
 constexpr int64_t kPatternPixels = 1;
 // An edge crossing a row of a polygon scan.
 constexpr int64_t kEdgeRow = 12;
-// A pixel of an arc, chord or pie tested against the angles of its ends.
-constexpr int64_t kAnglePixel = 8;
-// A pixel of a thin line stepped and sorted into spans; a segment of a thin
-// line set up (its steps found, its pixels made into spans of their own).
+// A pixel of an arc, chord or pie tested against the rays of its ends (by
+// its angle only within a hair of a ray).
+constexpr int64_t kAnglePixel = 4;
+// A pixel of a thin line stepped; a segment of a thin line set up (its
+// steps found, its pixels made into spans of their own).
 constexpr int64_t kLinePixel = 4;
 constexpr int64_t kSegment = 64;
+// A pixel of a line joined into the span of its row, taken in the order the
+// line made it (a set of pixels in no order is sorted first: kSpanMerge).
+constexpr int64_t kPointSpanned = 6;
 // A pixel of the area a flood fill looks at (read, tested, marked).
 constexpr int64_t kFloodPixel = 2;
 
