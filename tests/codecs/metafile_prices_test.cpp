@@ -136,6 +136,30 @@ std::vector<Case> EmfCases() {
             b.Rec(EMR_PIE, {0, 0, 500, 500, 500, 250, 250, 0});
         });
     }
+    add("pies and chords of every sweep over the picture", [](EmfBuilder& b) {
+        // Slivers, quarters, halves and all but a sliver, without a pen, with
+        // a thin one and a wide one: their pixels lie within the ellipse.
+        const int sweeps[][4] = {{500, 250, 250, 0}, {250, 0, 500, 250}, {500, 251, 500, 249},
+                                 {500, 249, 500, 251}, {500, 250, 0, 250}, {130, 0, 120, 0}};
+        b.Rec(EMR_CREATEPEN, {1, 0, 1, 0, 0x0000FF}), b.Rec(EMR_CREATEPEN, {2, 0, 9, 0, 0x00FF00});
+        for (int64_t pen : {kNullPen, int64_t{1}, int64_t{2}}) {
+            b.Rec(EMR_SELECTOBJECT, {pen});
+            for (const auto& w : sweeps)
+                for (int type : {EMR_PIE, EMR_CHORD}) b.Rec(type, {0, 0, 500, 500, w[0], w[1], w[2], w[3]});
+        }
+    });
+    add("a thin polyline of short steps on the picture, solid and dashed", [](EmfBuilder& b) {
+        constexpr int EMR_POLYLINE16 = 87;
+        std::vector<uint32_t> v{0, 0, 500, 500, 20000};
+        int x = 250, y = 250;
+        for (int i = 0; i < 20000; ++i) {
+            x = std::clamp(x + i / 7 % 5 - 2, 0, 499), y = std::clamp(y + i / 11 % 5 - 2, 0, 499);
+            v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+        }
+        b.Raw(EMR_POLYLINE16, v);
+        b.Rec(EMR_CREATEPEN, {1, 1, 1, 0, 0x0000FF}), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_SETBKMODE, {2});
+        b.Raw(EMR_POLYLINE16, v);
+    });
     add("shapes outlined with pens of thousands of pixels", [](EmfBuilder& b) {
         b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0x00FF00});
         b.Rec(EMR_SELECTOBJECT, {1});
