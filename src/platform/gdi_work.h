@@ -8,7 +8,8 @@
 // of work counts in units weighted by what it costs, measured on one core,
 // so that a unit costs about the same whatever the kind, one to three
 // nanoseconds:
-// one pixel of a solid fill counts 2, one pixel tested against an angle 8
+// one pixel of a solid fill counts 2, one pixel of a pie tested against its
+// rays 4
 // (bench/bench_metafile_prices.cpp times each costly kind of record against
 // solid fills in the same run, and holds each within a factor of 2).
 //
