@@ -278,8 +278,10 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
             rows += std::min(dy + 1, steps);
             return;
         }
+        // The device steps the pixels within the margin, each up to half a
+        // pixel from the segment: the segment is followed a pixel further.
         double cx = 0, cy = 0;
-        if (!NearTargetPart(a, b, W, H, Margin(1), cx, cy)) return;
+        if (!NearTargetPart(a, b, W, H, Margin(1) + 1, cx, cy)) return;
         pixels += std::min(std::max(static_cast<int64_t>(std::ceil(cx)), static_cast<int64_t>(std::ceil(cy))), reach) + 1;
         rows += std::min(static_cast<int64_t>(std::ceil(cy)), reach) + 1;
     });

@@ -160,6 +160,23 @@ std::vector<Case> EmfCases() {
         b.Rec(EMR_CREATEPEN, {1, 1, 1, 0, 0x0000FF}), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_SETBKMODE, {2});
         b.Raw(EMR_POLYLINE16, v);
     });
+    add("thin lines along the picture just beyond each of its edges", [](EmfBuilder& b) {
+        // Long, nearly straight lines a few pixels outside the picture on
+        // each side, reaching far past its corners: their pixels, each
+        // within half a pixel of the line, lie nearer the picture than the
+        // line itself does. Each drawn as a polyline and as a line.
+        constexpr int EMR_POLYLINE16 = 87;
+        const auto word = [](int x, int y) { return static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y & 0xFFFF) << 16; };
+        for (int k = 4; k <= 24; ++k) {
+            const int in = -k, out = -k - 7;
+            const int lines[][4] = {{in, -2000, out, 2500}, {499 - in, -2000, 499 - out, 2500},
+                                    {-2000, in, 2500, out}, {-2000, 499 - in, 2500, 499 - out}};
+            for (const auto& l : lines) {
+                b.Raw(EMR_POLYLINE16, {0, 0, 500, 500, 2, word(l[0], l[1]), word(l[2], l[3])});
+                b.Rec(EMR_MOVETOEX, {l[0], l[1]}), b.Rec(EMR_LINETO, {l[2], l[3]});
+            }
+        }
+    });
     add("shapes outlined with pens of thousands of pixels", [](EmfBuilder& b) {
         b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0x00FF00});
         b.Rec(EMR_SELECTOBJECT, {1});
