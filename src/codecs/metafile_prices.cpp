@@ -141,7 +141,14 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
                8 * rows * work::kSpanMerge + 2 * rows * (work::kSpan + work::kSpanBuilt) +
                ClipPrice(box.top, box.bottom, 2);
     }
-    price += (fills ? FillPrice(box) : 0) + FillPrice(box, 2, false, ring);
+    // The pixels of a chord or a pie lie in its ellipse: on each row no
+    // more than the ellipse's width there and a pixel, and the widths of
+    // the rows add up to at most its area and twice its width.
+    const double w = std::fabs(double(box.right) - box.left), h = std::fabs(double(box.bottom) - box.top);
+    const int64_t inside =
+        arc ? std::min<int64_t>(pixels, static_cast<int64_t>(std::min(std::ceil(M_PI / 4 * w * h + 2 * (w + h) + 2), 9e18)))
+            : pixels;
+    price += (fills ? FillPrice(box, 1, true, inside) : 0) + FillPrice(box, 2, false, ring);
     if (pen == 1 && dc_->pen->style != PS_SOLID) {
         // A dashed frame, pixel by pixel.
         price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
@@ -155,12 +162,13 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     }
     if (!arc) return price;
     // Chords and pies test every pixel of the footprint on the target
-    // against the angles of their ends (or the chord), cut it with the
-    // ring, and add the radial lines; under a hollow brush only the
-    // pixels of the ring are tested.
-    const int64_t tested = fills ? pixels : ring;
+    // against the rays of their ends (or the chord), cut it with the ring
+    // (spans, whose pixels the fill and the ring above paint), and add the
+    // radial lines; under a hollow brush only the pixels of the ring are
+    // tested.
+    const int64_t tested = fills ? inside : ring;
     price += onRows * work::kSpan + tested * work::kAnglePixel + 8 * rows * work::kSpanMerge;
-    price += FillPrice(box, 4, false, tested);
+    price += FillPrice(box, 4, false, 0);
     if (width > 1)
         price += 2 * (rows + 2 * width) * (work::kCurveRow + work::kWideLineRow + 4 * work::kSpanMerge);
     else
@@ -255,16 +263,29 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
     const int64_t reach = std::max(W, H) + 2 * Margin(1);
     // A segment of no length sets no pixel.
     int64_t pixels = 0, rows = 0, segments = 0;
+    const auto near = [&](POINT p) {
+        return p.x >= -Margin(1) && p.x < W + Margin(1) && p.y >= -Margin(1) && p.y < H + Margin(1);
+    };
     ForEachSegment(figures, closed, [&](POINT a, POINT b) {
         const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
         if (dx == 0 && dy == 0) return;
         ++segments;
+        if (near(a) && near(b)) {
+            // Wholly near the target: a pixel for each step, and its rows
+            // (one more than it climbs where it runs flatter than steep).
+            const int64_t steps = std::max(dx, dy);
+            pixels += steps;
+            rows += std::min(dy + 1, steps);
+            return;
+        }
+        // The device steps the pixels within the margin, each up to half a
+        // pixel from the segment: the segment is followed a pixel further.
         double cx = 0, cy = 0;
-        if (!NearTargetPart(a, b, W, H, Margin(1), cx, cy)) return;
+        if (!NearTargetPart(a, b, W, H, Margin(1) + 1, cx, cy)) return;
         pixels += std::min(std::max(static_cast<int64_t>(std::ceil(cx)), static_cast<int64_t>(std::ceil(cy))), reach) + 1;
         rows += std::min(static_cast<int64_t>(std::ceil(cy)), reach) + 1;
     });
-    price += segments * work::kSegment + pixels * (work::kLinePixel + work::kSpanMerge + work::kPixel) +
+    price += segments * work::kSegment + pixels * (work::kLinePixel + work::kPointSpanned + work::kPixel) +
              rows * (work::kSpanMerge + work::kSpan + clipPerSpan);
     return price;
 }
@@ -272,7 +293,8 @@ int64_t Player::PolyPrice(const Figures& figures, bool fill, bool outline,
 bool Player::PrepayOutline(int64_t segments) {
     if (recordingPath || PenWidth(dc_) != 1 || segments <= 0) return !stopped_;
     // PolyPrice's thin pen, at a pixel a segment and no clip.
-    const int64_t floor = segments * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
+    const int64_t floor =
+        segments * (work::kLinePixel + work::kPointSpanned + work::kPixel + work::kSpanMerge + work::kSpan);
     if (!Work(floor)) return false;
     prepaid_ += floor;
     return true;

@@ -288,7 +288,10 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode);
 Spans RectSpans(int l, int t, int r, int b, const Limits& lim = kRegionLimits);
 void OffsetSpans(Spans& s, int dx, int dy);
 // Spans of a set of pixels.
-Spans PointSpans(std::vector<POINT> pts);
+Spans PointSpans(const std::vector<POINT>& pts);
+// The same added to the end of `s`, the first joined to its last where they
+// touch: for spans that are normalised once they are all there.
+void AppendPointSpans(const std::vector<POINT>& pts, Spans& s);
 // Pixels of `s` that have a 4-neighbour outside `s`.
 Spans BoundarySpans(const Spans& s);
 // `s` minus its boundary, applied `times` times.

@@ -14,25 +14,71 @@
 namespace win {
 namespace gdi {
 
+namespace {
+
+// Sorts many spans whose rows and starts lie close together by their row,
+// then their start, in time linear in their number: a counting sort by the
+// start, then a stable one by the row (a comparison sort of a million spans
+// in no order costs some twenty times as much a span, mostly in branches it
+// cannot predict). False, with `s` as it was, when the spans are few or
+// spread too wide for that; `s` is left empty when the drawing stopped.
+bool SortCloseSpans(Spans& s) {
+    constexpr size_t kFew = 4096;
+    const size_t n = s.size();
+    if (n < kFew) return false;
+    int64_t y0 = INT64_MAX, y1 = INT64_MIN, x0 = INT64_MAX, x1 = INT64_MIN;
+    for (const Span& sp : s) {
+        y0 = std::min<int64_t>(y0, sp.y), y1 = std::max<int64_t>(y1, sp.y);
+        x0 = std::min<int64_t>(x0, sp.x0), x1 = std::max<int64_t>(x1, sp.x0);
+    }
+    // The counters take no more memory than the spans do.
+    const int64_t most = static_cast<int64_t>(2 * n);
+    if (y1 - y0 >= most || x1 - x0 >= most) return false;
+    Spans other(n);
+    std::vector<uint32_t> at;
+    // One stable pass by `key` from `from` into `to`, looking at the stop
+    // every so many spans.
+    const auto pass = [&](const Spans& from, Spans& to, int64_t lo, int64_t hi, auto key) {
+        at.assign(static_cast<size_t>(hi - lo + 2), 0);
+        for (const Span& sp : from) ++at[static_cast<size_t>(key(sp) - lo + 1)];
+        for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+        for (size_t i = 0; i < n; ++i) {
+            if (i % (size_t{1} << 16) == 0 && WorkSpent()) return false;
+            to[at[static_cast<size_t>(key(from[i]) - lo)]++] = from[i];
+        }
+        return true;
+    };
+    if (!pass(s, other, x0, x1, [](const Span& sp) { return int64_t{sp.x0}; }) ||
+        !pass(other, s, y0, y1, [](const Span& sp) { return int64_t{sp.y}; })) {
+        s.clear();
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Normalize(Spans& s) {
     CountWork(static_cast<int64_t>(s.size()) * work::kSpanMerge);
     s.erase(std::remove_if(s.begin(), s.end(), [](const Span& a) { return a.x0 >= a.x1; }), s.end());
     const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
-    // Many spans are sorted in runs, then the runs merged pair by pair, with
-    // a look at the stop between two, so that a stopped drawing ends within
-    // a few milliseconds however many spans it made (what is left is then
-    // no region, and is dropped).
-    constexpr size_t kRun = size_t{1} << 17;
-    const auto at = [&s](size_t i) { return s.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.size())); };
-    for (size_t run = 0; run < s.size(); run += kRun) {
-        if (WorkSpent()) return s.clear();
-        std::sort(at(run), at(run + kRun), before);
-    }
-    for (size_t width = kRun; width < s.size(); width *= 2)
-        for (size_t lo = 0; lo + width < s.size(); lo += 2 * width) {
+    if (!SortCloseSpans(s)) {
+        // Many spans are sorted in runs, then the runs merged pair by pair,
+        // with a look at the stop between two, so that a stopped drawing
+        // ends within a few milliseconds however many spans it made (what
+        // is left is then no region, and is dropped).
+        constexpr size_t kRun = size_t{1} << 17;
+        const auto at = [&s](size_t i) { return s.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.size())); };
+        for (size_t run = 0; run < s.size(); run += kRun) {
             if (WorkSpent()) return s.clear();
-            std::inplace_merge(at(lo), at(lo + width), at(lo + 2 * width), before);
+            std::sort(at(run), at(run + kRun), before);
         }
+        for (size_t width = kRun; width < s.size(); width *= 2)
+            for (size_t lo = 0; lo + width < s.size(); lo += 2 * width) {
+                if (WorkSpent()) return s.clear();
+                std::inplace_merge(at(lo), at(lo + width), at(lo + 2 * width), before);
+            }
+    }
     size_t out = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         if (out > 0 && s[out - 1].y == s[i].y && s[i].x0 <= s[out - 1].x1) {
@@ -127,17 +173,55 @@ void OffsetSpans(Spans& s, int dx, int dy) {
     }
 }
 
-Spans PointSpans(std::vector<POINT> pts) {
-    CountWork(static_cast<int64_t>(pts.size()) * work::kSpanMerge);
-    std::sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    Spans s;
-    for (const POINT& p : pts) {
-        if (!s.empty() && s.back().y == p.y && p.x <= s.back().x1) {
+void AppendPointSpans(const std::vector<POINT>& pts, Spans& s) {
+    const auto add = [&s](const POINT& p) {
+        if (!s.empty() && s.back().y == p.y && p.x >= s.back().x0 && p.x <= s.back().x1) {
             s.back().x1 = std::max(s.back().x1, p.x + 1);
         } else {
             s.push_back(Span{p.y, p.x, p.x + 1});
         }
+    };
+    // The pixels of a line come in order along it: each coordinate moves
+    // one way only. Taken from the end where the rows begin, a row's pixels
+    // are then side by side, in the order of their columns or the other
+    // way, and need no sort.
+    int ySign = 0, xSign = 0;
+    bool monotone = true;
+    for (size_t i = 1; i < pts.size() && monotone; ++i) {
+        const int dy = (pts[i].y > pts[i - 1].y) - (pts[i].y < pts[i - 1].y);
+        const int dx = (pts[i].x > pts[i - 1].x) - (pts[i].x < pts[i - 1].x);
+        if ((dy && ySign && dy != ySign) || (dx && xSign && dx != xSign)) monotone = false;
+        if (dy) ySign = dy;
+        if (dx) xSign = dx;
     }
+    if (!monotone) {
+        CountWork(static_cast<int64_t>(pts.size()) * work::kSpanMerge);
+        std::vector<POINT> sorted = pts;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        for (const POINT& p : sorted) add(p);
+        return;
+    }
+    CountWork(static_cast<int64_t>(pts.size()) * work::kPointSpanned);
+    // Rows from the top, and each row's pixels from the left: backwards
+    // where the line climbs, and within a row where it runs the other way.
+    const bool up = ySign < 0, leftward = up ? xSign > 0 : xSign < 0;
+    const size_t n = pts.size();
+    const auto at = [&](size_t i) -> const POINT& { return up ? pts[n - 1 - i] : pts[i]; };
+    for (size_t i = 0; i < n;) {
+        size_t end = i;
+        while (end < n && at(end).y == at(i).y) ++end;
+        if (leftward)
+            for (size_t k = end; k > i; --k) add(at(k - 1));
+        else
+            for (size_t k = i; k < end; ++k) add(at(k));
+        i = end;
+    }
+}
+
+Spans PointSpans(const std::vector<POINT>& pts) {
+    Spans s;
+    AppendPointSpans(pts, s);
     return s;
 }
 
@@ -209,9 +293,18 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, c
     ymax = std::min(ymax, lim.y1);
     CountWork(static_cast<int64_t>(edges.size()) * work::kSpanMerge);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    std::vector<std::pair<double, int>> xs;
+    // A crossing of a row: the first pixel whose centre lies right of it
+    // (held to the limits), where it lies, and the way its edge runs.
+    struct Crossing {
+        int col;
+        double x;
+        int dir;
+    };
+    std::vector<Crossing> xs, sorted;
+    std::vector<uint32_t> at;
     std::vector<const Edge*> active;
     size_t next = 0;
+    const int64_t columns = int64_t{lim.x1} - lim.x0 + 1;
     for (int y = ymin; y < ymax; ++y) {
         if (WorkSpent()) break;
         double yc = y + 0.5;
@@ -223,20 +316,35 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, c
         for (const Edge* e : active) {
             if (!(e->y0 < yc && yc < e->y1)) continue;
             double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
-            xs.emplace_back(x, e->dir);
+            const int col = static_cast<int>(std::clamp(std::ceil(x - 0.5), double(lim.x0), double(lim.x1)));
+            xs.push_back(Crossing{col, x, e->dir});
         }
-        std::sort(xs.begin(), xs.end());
+        // The crossings in the order of their columns. Within a column
+        // their order makes no span (each is empty there) and leaves the
+        // winding after the column the same, so a row of many crossings
+        // over a narrow picture is sorted by counting its columns; a few,
+        // or a row as wide as a region may be, by where they lie.
+        if (xs.size() >= 64 && columns <= 8 * static_cast<int64_t>(xs.size())) {
+            at.assign(static_cast<size_t>(columns) + 1, 0);
+            for (const Crossing& c : xs) ++at[static_cast<size_t>(c.col - lim.x0) + 1];
+            for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+            sorted.resize(xs.size());
+            for (const Crossing& c : xs) sorted[at[static_cast<size_t>(c.col - lim.x0)]++] = c;
+            xs.swap(sorted);
+        } else {
+            std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) {
+                return a.x != b.x ? a.x < b.x : a.dir < b.dir;
+            });
+        }
         int wind = 0;
         for (size_t k = 0; k + 1 < xs.size(); ++k) {
             if (fillMode == WINDING)
-                wind += xs[k].second;
+                wind += xs[k].dir;
             else
                 wind ^= 1;
             if (wind == 0) continue;
             // Pixels whose centre lies in [xa, xb).
-            double fa = std::clamp(std::ceil(xs[k].first - 0.5), double(lim.x0), double(lim.x1));
-            double fb = std::clamp(std::ceil(xs[k + 1].first - 0.5), double(lim.x0), double(lim.x1));
-            int a = static_cast<int>(fa), b = static_cast<int>(fb);
+            const int a = xs[k].col, b = xs[k + 1].col;
             if (a < b) out.push_back(Span{y, a, b});
         }
     }

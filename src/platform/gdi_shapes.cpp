@@ -276,9 +276,9 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     }
     int period = 0;
     for (int k = 0; k < patLen; ++k) period += pat[k];
-    // Each segment's pixels become spans on their own (a short sort), and
-    // the spans of all segments are merged at the end: one sort of every
-    // pixel of a long chain would cost far more.
+    // Each segment's pixels become spans on their own (in the order the
+    // line makes them), and the spans of all segments are merged at the
+    // end: one sort of every pixel of a long chain would cost far more.
     Spans on, off;
     std::vector<POINT> line, onPts, offPts;
     std::vector<int64_t> steps;  // pattern position of each pixel
@@ -287,10 +287,9 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         line.clear(), steps.clear();
         POINT a = pts[i], b = pts[(i + 1) % pts.size()];
         if (a.x != b.x || a.y != b.y) CountWork(work::kSegment);
-        ThinLine(a, b, line, lim, &steps);
+        ThinLine(a, b, line, lim, pat ? &steps : nullptr);
         if (!pat) {
-            Spans t = PointSpans(line);
-            on.insert(on.end(), t.begin(), t.end());
+            AppendPointSpans(line, on);
         } else {
             onPts.clear(), offPts.clear();
             for (size_t k = 0; k < line.size(); ++k) {
@@ -298,9 +297,8 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
                 while (pos >= pat[j]) pos -= pat[j++];
                 (j % 2 == 0 ? onPts : offPts).push_back(line[k]);
             }
-            Spans t = PointSpans(onPts), u = PointSpans(offPts);
-            on.insert(on.end(), t.begin(), t.end());
-            off.insert(off.end(), u.begin(), u.end());
+            AppendPointSpans(onPts, on);
+            AppendPointSpans(offPts, off);
         }
         done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
     }
@@ -389,10 +387,27 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
     }
     const Limits lim = DrawLimits(dc, PenIsNull(dc) ? 1 : dc->pen->width);
     Spans shape = RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, p1.x - p0.x, p1.y - p0.y, lim);
-    auto inSector = [&](int x, int y) {
+    auto atAngle = [&](int x, int y) {
         double d = AngleOf(x + 0.5, y + 0.5, cx, cy) - a0;
         if (d < 0) d += 2 * M_PI;
         return d <= sweep;
+    };
+    // A pixel whose centre lies clearly to one side of both rays that bound
+    // the sector is settled by two cross products; one within a hair of a
+    // ray (or of the centre), where only the angle itself tells, by its
+    // angle. The hair is far wider than the rounding of either test, so both
+    // give every pixel the same answer; the angle of every pixel of a large
+    // pie would cost many times its drawing.
+    const double u0x = std::cos(a0), u0y = std::sin(a0), u1x = std::cos(a0 + sweep), u1y = std::sin(a0 + sweep);
+    const bool wide = sweep > M_PI;
+    auto inSector = [&](int x, int y) {
+        const double vx = x + 0.5 - cx, vy = cy - (y + 0.5);
+        const double hair = 1e-9 * (std::fabs(vx) + std::fabs(vy));
+        const double from = u0x * vy - u0y * vx, to = vx * u1y - vy * u1x;  // left of the start ray, right of the end one
+        if (std::fabs(from) <= hair || std::fabs(to) <= hair) return atAngle(x, y);
+        // Within half a turn the sector is where both hold; wider, it is
+        // everything but where neither does.
+        return wide ? from > 0 || to > 0 : from > 0 && to > 0;
     };
     // Right of the directed chord ps -> pe in y-up terms.
     double ux = pe.x - ps.x, uy = -(pe.y - ps.y);

@@ -8,7 +8,8 @@
 // of work counts in units weighted by what it costs, measured on one core,
 // so that a unit costs about the same whatever the kind, one to three
 // nanoseconds:
-// one pixel of a solid fill counts 2, one pixel tested against an angle 8
+// one pixel of a solid fill counts 2, one pixel of a pie tested against its
+// rays 4
 // (bench/bench_metafile_prices.cpp times each costly kind of record against
 // solid fills in the same run, and holds each within a factor of 2).
 //
@@ -64,12 +65,16 @@ constexpr int64_t kWideLineRow = 32;
 constexpr int64_t kPatternPixels = 1;
 // An edge crossing a row of a polygon scan.
 constexpr int64_t kEdgeRow = 12;
-// A pixel of an arc, chord or pie tested against the angles of its ends.
-constexpr int64_t kAnglePixel = 8;
-// A pixel of a thin line stepped and sorted into spans; a segment of a thin
-// line set up (its steps found, its pixels made into spans of their own).
+// A pixel of an arc, chord or pie tested against the rays of its ends (by
+// its angle only within a hair of a ray).
+constexpr int64_t kAnglePixel = 4;
+// A pixel of a thin line stepped; a segment of a thin line set up (its
+// steps found, its pixels made into spans of their own).
 constexpr int64_t kLinePixel = 4;
 constexpr int64_t kSegment = 64;
+// A pixel of a line joined into the span of its row, taken in the order the
+// line made it (a set of pixels in no order is sorted first: kSpanMerge).
+constexpr int64_t kPointSpanned = 6;
 // A pixel of the area a flood fill looks at (read, tested, marked).
 constexpr int64_t kFloodPixel = 2;
 

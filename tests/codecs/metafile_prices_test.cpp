@@ -136,6 +136,47 @@ std::vector<Case> EmfCases() {
             b.Rec(EMR_PIE, {0, 0, 500, 500, 500, 250, 250, 0});
         });
     }
+    add("pies and chords of every sweep over the picture", [](EmfBuilder& b) {
+        // Slivers, quarters, halves and all but a sliver, without a pen, with
+        // a thin one and a wide one: their pixels lie within the ellipse.
+        const int sweeps[][4] = {{500, 250, 250, 0}, {250, 0, 500, 250}, {500, 251, 500, 249},
+                                 {500, 249, 500, 251}, {500, 250, 0, 250}, {130, 0, 120, 0}};
+        b.Rec(EMR_CREATEPEN, {1, 0, 1, 0, 0x0000FF}), b.Rec(EMR_CREATEPEN, {2, 0, 9, 0, 0x00FF00});
+        for (int64_t pen : {kNullPen, int64_t{1}, int64_t{2}}) {
+            b.Rec(EMR_SELECTOBJECT, {pen});
+            for (const auto& w : sweeps)
+                for (int type : {EMR_PIE, EMR_CHORD}) b.Rec(type, {0, 0, 500, 500, w[0], w[1], w[2], w[3]});
+        }
+    });
+    add("a thin polyline of short steps on the picture, solid and dashed", [](EmfBuilder& b) {
+        constexpr int EMR_POLYLINE16 = 87;
+        std::vector<uint32_t> v{0, 0, 500, 500, 20000};
+        int x = 250, y = 250;
+        for (int i = 0; i < 20000; ++i) {
+            x = std::clamp(x + i / 7 % 5 - 2, 0, 499), y = std::clamp(y + i / 11 % 5 - 2, 0, 499);
+            v.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+        }
+        b.Raw(EMR_POLYLINE16, v);
+        b.Rec(EMR_CREATEPEN, {1, 1, 1, 0, 0x0000FF}), b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_SETBKMODE, {2});
+        b.Raw(EMR_POLYLINE16, v);
+    });
+    add("thin lines along the picture just beyond each of its edges", [](EmfBuilder& b) {
+        // Long, nearly straight lines a few pixels outside the picture on
+        // each side, reaching far past its corners: their pixels, each
+        // within half a pixel of the line, lie nearer the picture than the
+        // line itself does. Each drawn as a polyline and as a line.
+        constexpr int EMR_POLYLINE16 = 87;
+        const auto word = [](int x, int y) { return static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y & 0xFFFF) << 16; };
+        for (int k = 4; k <= 24; ++k) {
+            const int in = -k, out = -k - 7;
+            const int lines[][4] = {{in, -2000, out, 2500}, {499 - in, -2000, 499 - out, 2500},
+                                    {-2000, in, 2500, out}, {-2000, 499 - in, 2500, 499 - out}};
+            for (const auto& l : lines) {
+                b.Raw(EMR_POLYLINE16, {0, 0, 500, 500, 2, word(l[0], l[1]), word(l[2], l[3])});
+                b.Rec(EMR_MOVETOEX, {l[0], l[1]}), b.Rec(EMR_LINETO, {l[2], l[3]});
+            }
+        }
+    });
     add("shapes outlined with pens of thousands of pixels", [](EmfBuilder& b) {
         b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0x00FF00});
         b.Rec(EMR_SELECTOBJECT, {1});

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "support/gdi_testutil.h"
@@ -318,6 +322,152 @@ TEST(GdiShapes, ArcsChordsAndPies) {
     Pens q(a.dc, PS_SOLID, 1, 0, CreateSolidBrush(0));
     Arc(a.dc, 0, 0, 5, 5, 5, 2, 5, 2);
     EXPECT_EQ(Picture(a), (std::vector<std::string>{".###.", "#...#", "#...#", "#...#", ".###."}));
+}
+
+TEST(GdiShapes, PiesCoverThePixelsWhoseCentresLieWithinTheirAngles) {
+    // Without a pen a pie is the pixels of its ellipse (the box one pixel
+    // smaller right and bottom) whose centres lie from the start radial's
+    // angle anticlockwise to the end radial's, both included. The boxes put
+    // rows of pixel centres exactly on rays of 45 degrees; the sweeps run
+    // narrow and wide, across 0 degrees, over slivers and whole turns.
+    struct Case {
+        int l, t, r, b, xs, ys, xe, ye;
+    };
+    const Case cases[] = {
+        {0, 0, 41, 41, 30, 10, 10, 10},   // 45 to 135 degrees, centres on both rays
+        {0, 0, 41, 41, 10, 10, 30, 10},   // 135 round to 45: three quarters
+        {0, 0, 42, 42, 31, 10, 10, 10},   // the centre on a pixel's corner
+        {0, 0, 41, 41, 30, 30, 30, 10},   // -45 to 45, across 0
+        {0, 0, 41, 41, 40, 21, 40, 19},   // a sliver across 0
+        {0, 0, 41, 41, 40, 19, 40, 21},   // all but that sliver
+        {0, 0, 41, 41, 41, 20, 0, 20},    // half a turn
+        {0, 0, 41, 41, 41, 20, 41, 20},   // start and end on one ray: the whole ellipse
+        {3, 5, 60, 31, 50, -7, -9, 40},   // a flat box, radials far outside it
+        {-20, -9, 50, 38, 49, 38, 0, -9}, // cut by the bitmap
+    };
+    const auto angle = [](double x, double y, double cx, double cy) {
+        const double a = std::atan2(-(y - cy), x - cx);
+        return a < 0 ? a + 2 * M_PI : a;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.l) + "," + std::to_string(c.t) + "," + std::to_string(c.r) + "," +
+                     std::to_string(c.b) + " from " + std::to_string(c.xs) + "," + std::to_string(c.ys) + " to " +
+                     std::to_string(c.xe) + "," + std::to_string(c.ye));
+        Surface ellipse(64, 48, 32), pie(64, 48, 32);
+        ellipse.fill(kWhite), pie.fill(kWhite);
+        {
+            Pens p(ellipse.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+            Ellipse(ellipse.dc, c.l, c.t, c.r, c.b);
+        }
+        {
+            Pens p(pie.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+            Pie(pie.dc, c.l, c.t, c.r, c.b, c.xs, c.ys, c.xe, c.ye);
+        }
+        const double cx = (c.l + c.r - 1) / 2.0, cy = (c.t + c.b - 1) / 2.0;
+        const double a0 = angle(c.xs, c.ys, cx, cy), a1 = angle(c.xe, c.ye, cx, cy);
+        double sweep = a1 - a0;
+        if (sweep <= 0) sweep += 2 * M_PI;
+        std::vector<std::string> want = Picture(ellipse);
+        for (int y = 0; y < ellipse.h; ++y)
+            for (int x = 0; x < ellipse.w; ++x) {
+                double d = angle(x + 0.5, y + 0.5, cx, cy) - a0;
+                if (d < 0) d += 2 * M_PI;
+                if (d > sweep) want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '.';
+            }
+        EXPECT_EQ(Picture(pie), want);
+    }
+}
+
+TEST(GdiShapes, APolylineDrawsThePixelsOfEachOfItsSegments) {
+    // A chain draws what its segments drawn one by one draw: rows visited
+    // again further left or right, segments in every direction, and a walk
+    // of thousands of short steps, whose spans are merged in one go.
+    std::vector<std::vector<POINT>> chains;
+    chains.push_back({{2, 2}, {60, 5}, {3, 6}, {61, 9}, {40, 9}, {55, 9}, {1, 40}, {62, 41}});
+    {
+        std::vector<POINT> star{{32, 24}};
+        for (const POINT d : {POINT{25, 3}, {3, 20}, {-3, 20}, {-25, 3}, {-25, -3}, {-3, -20}, {3, -20}, {25, -3},
+                              {17, 17}, {-17, 17}, {-17, -17}, {17, -17}, {40, 0}, {0, 30}})
+            star.push_back({32 + d.x, 24 + d.y}), star.push_back({32, 24});
+        chains.push_back(star);
+    }
+    {
+        std::vector<POINT> walk{{32, 24}};
+        uint32_t seed = 12345;
+        for (int i = 0; i < 6000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int dx = static_cast<int>(seed >> 28) % 5 - 2, dy = static_cast<int>(seed >> 24 & 15) % 5 - 2;
+            walk.push_back({std::clamp(walk.back().x + dx, -2, 66), std::clamp(walk.back().y + dy, -2, 50)});
+        }
+        chains.push_back(walk);
+    }
+    for (size_t k = 0; k < chains.size(); ++k) {
+        SCOPED_TRACE("chain " + std::to_string(k));
+        const std::vector<POINT>& pts = chains[k];
+        Surface chain(64, 48, 32), apart(64, 48, 32);
+        chain.fill(kWhite), apart.fill(kWhite);
+        Polyline(chain.dc, pts.data(), static_cast<int>(pts.size()));
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            MoveToEx(apart.dc, pts[i].x, pts[i].y, nullptr);
+            LineTo(apart.dc, pts[i + 1].x, pts[i + 1].y);
+        }
+        EXPECT_EQ(Picture(chain), Picture(apart));
+    }
+}
+
+TEST(GdiShapes, PolygonsOfManyCrossingsFillThePixelsTheirWindingSays) {
+    // A pixel is filled when the edges crossing its row at or left of its
+    // centre wind round it (ALTERNATE: an odd number of them). Combs of a
+    // hundred teeth and a pile of overlapping triangles cross each row many
+    // times, the teeth's edges as slanted as the triangles'.
+    std::vector<std::vector<POINT>> polys;
+    {
+        std::vector<POINT> comb{{1, 44}};
+        for (int i = 0; i < 100; ++i)
+            comb.push_back({2 + 3 * i, 2 + i % 7}), comb.push_back({3 + 3 * i, 40 - i % 5}), comb.push_back({4 + 3 * i, 44});
+        polys.push_back(comb);
+    }
+    uint32_t seed = 7;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 8) % below;
+    };
+    for (int i = 0; i < 150; ++i) {
+        const int x = next(300) - 10, y = next(40) - 5;
+        polys.push_back({{x, y}, {x + 5 + next(40), y + next(20)}, {x + next(30) - 15, y + 5 + next(30)}});
+    }
+    std::vector<POINT> pts;
+    std::vector<int> counts;
+    for (const auto& p : polys) pts.insert(pts.end(), p.begin(), p.end()), counts.push_back(static_cast<int>(p.size()));
+    for (int mode : {ALTERNATE, WINDING}) {
+        SCOPED_TRACE(mode == ALTERNATE ? "alternate" : "winding");
+        Surface s(310, 48, 32);
+        s.fill(kWhite);
+        {
+            Pens p(s.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+            SetPolyFillMode(s.dc, mode);
+            PolyPolygon(s.dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+        }
+        std::vector<std::string> want(static_cast<size_t>(s.h), std::string(static_cast<size_t>(s.w), '.'));
+        for (int y = 0; y < s.h; ++y) {
+            const double yc = y + 0.5;
+            for (int x = 0; x < s.w; ++x) {
+                int wind = 0;
+                for (const auto& poly : polys)
+                    for (size_t i = 0; i < poly.size(); ++i) {
+                        POINT a = poly[i], b = poly[(i + 1) % poly.size()];
+                        if (a.y == b.y) continue;
+                        const int dir = b.y > a.y ? 1 : -1;
+                        if (a.y > b.y) std::swap(a, b);
+                        if (!(a.y < yc && yc < b.y)) continue;
+                        const double at = a.x + (yc - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
+                        if (at <= x + 0.5) wind = mode == WINDING ? wind + dir : wind ^ 1;
+                    }
+                if (wind) want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+            }
+        }
+        EXPECT_EQ(Picture(s), want);
+    }
 }
 
 }  // namespace
