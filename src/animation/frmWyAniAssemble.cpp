@@ -278,17 +278,20 @@ void frmWyAniAssemble::FolList_Change() {
         pix::forms::HourglassGuard hourglass;
         FilList.Clear();
         mFileNames.clear();
+        std::vector<std::string> shown;
+        const std::string pattern = cboPattern.Text();
         for (const std::string& n : NamesOf(mListing, pix::FolderEntry::Kind::File)) {
-            if (pix::MatchesPatternList(n, cboPattern.Text())) {
-                FilList.AddItem(pix::MarkedName(n));
+            if (pix::MatchesPatternList(n, pattern)) {
+                shown.push_back(pix::MarkedName(n));
                 mFileNames.push_back(n);
             }
         }
+        FilList.AddItems(shown.size(), [&shown](size_t k) -> const std::string& { return shown[k]; });
         pix::DoEvents();
         // The list shows each name as windows show names; the names
         // themselves stay beside it.
         lisFiles.Clear();
-        for (int i = 0; i < FilList.ListCount(); ++i) lisFiles.AddItem(FilList.List(i));
+        lisFiles.AddItems(shown.size(), [&shown](size_t k) -> const std::string& { return shown[k]; });
         if (lisFiles.ListCount() > 0) lisFiles.SetListIndex(0);
     } catch (const std::exception& e) {
         SuppressEvents = false;

@@ -70,7 +70,10 @@ void frmWyAniInfo::ShowProperties(const Request& r) {
     dialog.lblCursorCount.SetCaption(pix::anim::AniInfoGroupRemark(exists, r.groupCount));
     gFileSpec = exists ? r.fileSpec : "";
     dialog.lisJiffies.Clear();
-    for (const std::string& line : r.lines) dialog.lisJiffies.AddItem(pix::anim::AniInfoListLine(line));
+    std::vector<std::string> lines;
+    lines.reserve(r.lines.size());
+    for (const std::string& line : r.lines) lines.push_back(pix::anim::AniInfoListLine(line));
+    dialog.lisJiffies.AddItems(lines.size(), [&lines](size_t k) -> const std::string& { return lines[k]; });
     if (r.currentFrame >= 0 && r.currentFrame < dialog.lisJiffies.ListCount())
         dialog.lisJiffies.SetListIndex(r.currentFrame);
     gDialogText = std::to_string(r.frameWidth);

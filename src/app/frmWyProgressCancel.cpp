@@ -273,7 +273,8 @@ void frmWyProgressCancel::Form_Load() {
     Progress.setMax(1000);
     cmdCancel.SetCaption("Cancel");
     cmdCancel.SetCancel(true);
-    CenterOnScreen();
+    // Over the window the user was in, which it stands over.
+    CenterOnOwner();
     if (job_ || over_)
         lblProgress.SetCaption(caption_ + "...");
     else

@@ -344,7 +344,10 @@ void frmWyExtract::ShowFiles() {
               [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     // Each name shown as windows show names; the names themselves stay beside.
     fileNames_ = names;
-    for (const std::string& n : names) FilList.AddItem(pix::MarkedName(n));
+    std::vector<std::string> shown;
+    shown.reserve(names.size());
+    for (const std::string& n : names) shown.push_back(pix::MarkedName(n));
+    FilList.AddItems(shown.size(), [&shown](size_t k) -> const std::string& { return shown[k]; });
     ShowListedCount();
 }
 

@@ -93,10 +93,11 @@ void frmWyGroupItemsBySize::FilterListing() {
     const int s = cboSize.ListIndex();
     if (s >= 0 && static_cast<size_t>(s) < lisGroupItems.sizeValues.size()) {
         const auto [w, h] = lisGroupItems.sizeValues[static_cast<size_t>(s)];
-        for (int32_t k : ex::LinesOfSize(lisGroupItems, w, h)) {
-            lisIcons.AddItem(lisGroupItems.lines[static_cast<size_t>(k)]);
-            lisIcons.SetItemData(lisIcons.ListCount() - 1, k);
-        }
+        const std::vector<int32_t> shown = ex::LinesOfSize(lisGroupItems, w, h);
+        lisIcons.AddItems(
+            shown.size(),
+            [&](size_t i) -> const std::string& { return lisGroupItems.lines[static_cast<size_t>(shown[i])]; },
+            [&shown](size_t i) { return shown[i]; });
     }
     const int n = lisIcons.ListCount();
     if (n > 0) Highlight(gGroupItemIndex < 0 || gGroupItemIndex >= n ? 0 : gGroupItemIndex);

@@ -72,10 +72,9 @@ void frmWyLibExt::cboFilter_Click() {
         return;
     }
     lisIconsFiltered.Clear();
-    for (size_t k = 0; k < lines.size(); ++k) {
-        lisIconsFiltered.AddItem(lines[k]);
-        lisIconsFiltered.SetItemData(static_cast<int>(k), items[k]);
-    }
+    lisIconsFiltered.AddItems(
+        lines.size(), [&lines](size_t k) -> const std::string& { return lines[k]; },
+        [&items](size_t k) { return items[k]; });
     gLibThumbItems = std::move(cells);
     lblFilteredCount.SetCaption("List:  " + std::to_string(lisIconsFiltered.ListCount()) + " of " +
                                 std::to_string(IndividualCount));

@@ -75,6 +75,10 @@ void frmWyLibExt::ListIndividualItems() {
     std::string firstFailure;
     UnreadableCount = 0;
     FirstUnreadable.clear();
+    // The lines, each with its item's position (nothing is read back from
+    // its text), go into the list in one go.
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(n));
     for (int32_t i = 1; i <= n; ++i) {
         auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, i);
         if (!item && UnreadableCount++ == 0) {
@@ -86,14 +90,15 @@ void frmWyLibExt::ListIndividualItems() {
         const int32_t w = item ? item->width : 0, h = item ? item->height : 0;
         const int32_t b = item ? item->bpp : 0;
         ItemBitCounts[static_cast<size_t>(i - 1)] = static_cast<int16_t>(b);
-        lisIcons.AddItem(item ? ex::IndividualItemLine(i, b, item->isPng, w, h) : ex::UnreadableIndividualLine(i));
-        // The line keeps its item's position; nothing is read back from its text.
-        lisIcons.SetItemData(lisIcons.ListCount() - 1, i);
+        lines.push_back(item ? ex::IndividualItemLine(i, b, item->isPng, w, h) : ex::UnreadableIndividualLine(i));
         // The size the line shows (a read item's zeros stand for 256).
         LineSizes[static_cast<size_t>(i - 1)] =
             item ? std::pair<int32_t, int32_t>{w == 0 ? 256 : w, h == 0 ? 256 : h} : std::pair<int32_t, int32_t>{0, 0};
         sizes.insert(LineSizes[static_cast<size_t>(i - 1)]);
     }
+    lisIcons.AddItems(
+        lines.size(), [&lines](size_t k) -> const std::string& { return lines[k]; },
+        [](size_t k) { return static_cast<int32_t>(k) + 1; });
     for (const auto& [w, h] : sizes) {
         cboFilter.AddItem(ex::SizeText(w, h));
         FilterSizes.push_back({w, h});
@@ -332,15 +337,19 @@ void frmWyLibExt::ListGroupItems(int32_t groupNo) {
     lisIcons.Clear();
     ItemBitCounts.assign(count, 0);
     int choice = 0;
+    std::vector<std::string> lines;
+    lines.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const int32_t bits = ItemRead[i] ? OpenGroupData.items[i].facts.bitCount : 0;
         ItemBitCounts[i] = static_cast<int16_t>(bits);
-        lisIcons.AddItem(ItemRead[i] ? ex::GroupListLine(static_cast<int32_t>(i), bits, ItemIsPNG(i), ItemWidth(i),
-                                                         ItemHeight(i))
-                                     : ex::UnreadableGroupLine(static_cast<int32_t>(i)));
-        lisIcons.SetItemData(lisIcons.ListCount() - 1, static_cast<int32_t>(i) + 1);
+        lines.push_back(ItemRead[i] ? ex::GroupListLine(static_cast<int32_t>(i), bits, ItemIsPNG(i), ItemWidth(i),
+                                                        ItemHeight(i))
+                                    : ex::UnreadableGroupLine(static_cast<int32_t>(i)));
         if (ItemWidth(i) == 32 && (choice == 0 || bits == 8)) choice = static_cast<int>(i);
     }
+    lisIcons.AddItems(
+        count, [&lines](size_t k) -> const std::string& { return lines[k]; },
+        [](size_t k) { return static_cast<int32_t>(k) + 1; });
     lblIconGroupRef.SetCaption("Icon group ref " + std::to_string(groupNo) + "   (" +
                                ex::Counted(static_cast<int64_t>(count), "icon") + ")");
     cmdSaveGroup->SetEnabled(true);

@@ -231,26 +231,16 @@ void frmWyIconMulti::Form_Activate() {
     // window's thread; no item is decoded before it is shown.
     std::string why;  // the reader's reason when the file is refused
     bool cancelled = false;
-    bool ok = ListFile(why, cancelled);
+    const bool choice = mode == 1 || mode == 2;
+    bool ok = ListFile(why, cancelled, choice);
     if (cancelled) {
         // Cancel while the items were read: the dialog closes, answering nothing.
         Busy = false;
         Unload();
         return;
     }
-    // What the file is comes from its bytes, not its name: a cursor's
-    // header lists cursors, whatever the file is called.
-    if (const int16_t type = ico::FileTypeOfHeader(ItemFile.IconDir); ok && type != 0) FileKind = type == 1 ? 0 : 1;
     if (ok && ItemFile.Listed()) ListedFile = *ItemFile.Listed();
-    if (ok && mode != 1 && mode != 2) {
-        Lists = pix::multiitem::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
-        Full = pix::multiitem::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
-        ok = Lists.valid && Full.valid;
-    } else if (ok) {
-        Choice = pix::multiitem::BuildChoiceLists(ItemFile.Entries, ItemFile.ItemData, FileKind, gImageWidth,
-                                                  gImageHeight, gImageBPP);
-        ok = Choice.valid;
-    }
+    if (ok) ok = choice ? Choice.valid : Lists.valid && Full.valid;
     if (!ok) {
         pix::MsgBox(pix::FileRefusal(gFileSpec, "Failed to open file.", why), vbInformation + vbSystemModal,
                     pix::kAppTitle);
@@ -277,14 +267,38 @@ void frmWyIconMulti::Form_Activate() {
     }
 }
 
-bool frmWyIconMulti::ListFile(std::string& why, bool& cancelled) {
+bool frmWyIconMulti::ListFile(std::string& why, bool& cancelled, bool choice) {
     cancelled = false;
     const std::string path = gFileSpec;
     MultiItemFile::Listing listing;
+    // The lists the panels show, made from the listing by the same worker:
+    // the window's thread only fills its list boxes with their lines.
+    struct Made {
+        int32_t kind = 0;
+        mi::PickLists pick;
+        mi::FullLists full;
+        mi::ChoiceLists choice;
+    } made;
+    made.kind = FileKind;
+    const int32_t imageWidth = gImageWidth, imageHeight = gImageHeight, imageBpp = gImageBPP;
     pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
     {
-        pix::LoadJob job(kListingTime, kListingMemory, INT64_MAX,
-                         [&listing, path] { listing = MultiItemFile::ReadListing(path); });
+        pix::LoadJob job(kListingTime, kListingMemory, INT64_MAX, [&listing, &made, path, choice, imageWidth,
+                                                                   imageHeight, imageBpp] {
+            listing = MultiItemFile::ReadListing(path);
+            if (!listing.ok || pix::LoadStopped()) return;
+            // What the file is comes from its bytes, not its name: a
+            // cursor's header lists cursors, whatever the file is called.
+            if (const int16_t type = ico::FileTypeOfHeader(listing.read.dir); type != 0) made.kind = type == 1 ? 0 : 1;
+            const std::vector<ICONDIRENTRY>& entries = listing.read.entries;
+            const std::vector<pix::Bytes>& items = listing.read.items;
+            if (choice) {
+                made.choice = mi::BuildChoiceLists(entries, items, made.kind, imageWidth, imageHeight, imageBpp);
+            } else {
+                made.pick = mi::BuildPickLists(entries, items, made.kind);
+                made.full = mi::BuildFullLists(entries, items, made.kind);
+            }
+        });
         pix::WaitForLoad(job, "Reading the items of " + pix::ShownPath(pix::NameOf(path)));
         stop = job.guard().stopped();
     }
@@ -296,7 +310,16 @@ bool frmWyIconMulti::ListFile(std::string& why, bool& cancelled) {
                   : "the items need more memory than a file of items may take";
         return false;
     }
-    if (ItemFile.TakeListing(std::move(listing), path)) return true;
+    if (ItemFile.TakeListing(std::move(listing), path)) {
+        FileKind = made.kind;
+        if (choice) {
+            Choice = std::move(made.choice);
+        } else {
+            Lists = std::move(made.pick);
+            Full = std::move(made.full);
+        }
+        return true;
+    }
     why = ItemFile.LastError();
     return false;
 }
@@ -511,10 +534,8 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     };
     std::string why;
     bool cancelled = false;
-    if (!ListFile(why, cancelled))
+    if (!ListFile(why, cancelled, false))
         return stale(readFailure, cancelled ? std::string("the reading was canceled") : why);
-    Lists = mi::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
-    Full = mi::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     FillPickLists();
     Busy = false;
     return true;

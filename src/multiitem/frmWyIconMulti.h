@@ -276,9 +276,12 @@ private:
     void SetUpAniGroupPanel();
     // Reads gFileSpec into ItemFile on a worker thread (the program's load
     // waiter keeps the windows running and offers Cancel once it takes
-    // time); false, with the reason in `why`, when the file is refused, and
-    // with `cancelled` when the user stopped the reading.
-    bool ListFile(std::string& why, bool& cancelled);
+    // time), which also makes the lists of the file the panels show: the
+    // add-to and replace panels' (`choice`) or the pick and full lists,
+    // and FileKind from the file's header; false, with the reason in
+    // `why`, when the file is refused, and with `cancelled` when the user
+    // stopped the reading.
+    bool ListFile(std::string& why, bool& cancelled, bool choice);
     // Fills the pick lists from the held image (all modes but 1 and 2).
     void FillPickLists();
     void BuildFullList();

@@ -84,10 +84,9 @@ void frmWyIconMulti::ListANIGroups() {
         AniFile.GetFrameWidthAndHeight(OriginalFileSpec, s.width, s.height, g);
     }
     AniGroups = mi::AniGroupLines(sizes);
-    for (const mi::AniGroupLine& l : AniGroups) {
-        lisANI.AddItem(l.text);
-        lisANI.SetItemData(lisANI.ListCount() - 1, l.group);
-    }
+    lisANI.AddItems(
+        AniGroups.size(), [this](size_t k) -> const std::string& { return AniGroups[k].text; },
+        [this](size_t k) { return AniGroups[k].group; });
     pix::DoEvents();
     if (lisANI.ListCount() == 0) {
         picFrameImage.Surface().ClearPicture();

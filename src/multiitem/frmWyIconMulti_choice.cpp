@@ -130,8 +130,8 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     if (mode == 1) {
         for (auto* b : {&cmdSaveAdd[0], &cmdSaveAdd[1]}) b->SetEnabled(!duplicate);
         // Positions 1 to N + 1: before each item, or after the last.
-        for (int32_t p = 1; p <= lines + lisOtherIcons.ListCount() + 1; ++p)
-            cboAddToPosition.AddItem(std::to_string(p));
+        cboAddToPosition.AddItems(static_cast<size_t>(lines + lisOtherIcons.ListCount() + 1),
+                                  [](size_t k) { return std::to_string(k + 1); });
         cboAddToPosition.SetListIndex(cboAddToPosition.ListCount() - 1);
         lblRemarksAdd[2].SetVisible(!duplicate);
         cboAddToPosition.SetVisible(!duplicate);
@@ -142,7 +142,7 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
             // An equal item may only be replaced by the icon equal to it.
             cboReplace.AddItem(std::to_string(Choice.firstDuplicate + 1));
         } else {
-            for (int32_t n = 1; n <= lines; ++n) cboReplace.AddItem(std::to_string(n));
+            cboReplace.AddItems(static_cast<size_t>(lines), [](size_t k) { return std::to_string(k + 1); });
         }
         cboReplace.SetListIndex(fromItem ? *ReplaceStart : 0);
         manyDuplicates = Choice.duplicateCount >= 2;

@@ -75,6 +75,11 @@ MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec)
         if (expected != read.entries[i].dwBytesInRes)
             out.discrepancy = Discrepancy{static_cast<int32_t>(i), expected, read.entries[i].dwBytesInRes};
     }
+    // Each item is what it is drawn from (and what its size field gives up
+    // to the next item): its entry says so, so that every rewrite keeps it
+    // and the lists made of the listing read it so.
+    for (size_t i = 0; i < out.read.entries.size() && i < out.read.items.size(); ++i)
+        out.read.entries[i].dwBytesInRes = static_cast<int32_t>(out.read.items[i].size());
     out.ok = true;
     return out;
 }
@@ -108,10 +113,6 @@ bool MultiItemFile::TakeListing(Listing&& listing, const std::string& inFileSpec
     }
     Entries = std::move(listing.read.entries);
     ItemData = std::move(listing.read.items);
-    // Each item is what it is drawn from (and what its size field gives up
-    // to the next item): its entry says so, so that every rewrite keeps it.
-    for (size_t i = 0; i < Entries.size() && i < ItemData.size(); ++i)
-        Entries[i].dwBytesInRes = static_cast<int32_t>(ItemData[i].size());
     mListed = listing.read.print;
     return true;
 }

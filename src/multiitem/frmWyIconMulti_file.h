@@ -42,7 +42,8 @@ public:
         std::optional<Discrepancy> discrepancy;
     };
     // Reads the file for the image (ico::ReadItemListing, then each item's
-    // kind); asks nothing, so it may run on a worker thread, where it reports
+    // kind; each entry's size field made its item's size, the question's
+    // discrepancy kept aside); asks nothing, so it may run on a worker thread, where it reports
     // its progress and stops with its load. Items are found by their own
     // offsets (any order, gaps allowed) and nothing is read before every
     // entry has been checked. Refused: a file that cannot be read, idCount

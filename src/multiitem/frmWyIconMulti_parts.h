@@ -3,9 +3,9 @@
 // the Previous/Next step over a list.
 #pragma once
 
-#include <QFontMetricsF>
 #include <QString>
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "multiitem/item_lists.h"
 #include "platform/msgbox.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/text_widths.h"
 #include "platform/gdi.h"
 
 namespace frmWyIconMulti_parts {
@@ -27,10 +28,9 @@ constexpr win::COLORREF kLightOrange = 0xC0E0FF;  // RGB(255, 224, 192)
 
 // Fills `list` with the lines, each with its item index as its data.
 inline void FillList(pix::forms::ListBox& list, const std::vector<pix::multiitem::ItemLine>& lines) {
-    for (const auto& l : lines) {
-        list.AddItem(l.text);
-        list.SetItemData(list.ListCount() - 1, l.item);
-    }
+    list.AddItems(
+        lines.size(), [&lines](size_t k) -> const std::string& { return lines[k].text; },
+        [&lines](size_t k) { return lines[k].item; });
 }
 
 // Places `box` at w x h, centred over `frame`.
@@ -60,22 +60,26 @@ inline const std::vector<int> kOtherItemTabStops = {60, 104, 142, 200};
 // next and the lines take no more room than they need.
 inline std::vector<int> FittedTabStops(const pix::forms::ListBox& list,
                                        const std::vector<pix::multiitem::ItemLine>& lines) {
-    const QFontMetricsF fm(list.widget()->font());
-    const qreal gap = fm.horizontalAdvance(QStringLiteral("  "));
+    // Measured as the list measures its lines: a file of 32,767 items is
+    // fitted in milliseconds.
+    pix::forms::TextWidths fm(list.widget()->font());
+    const qreal gap = fm.Advance(u"  ");
     std::vector<qreal> widths;  // of each column but the last
     for (const pix::multiitem::ItemLine& line : lines) {
-        const QStringList parts = QString::fromStdString(line.text).split(QLatin1Char('\t'));
+        const QString text = QString::fromStdString(line.text);
+        const QList<QStringView> parts = QStringView(text).split(u'\t');
         if (widths.size() + 1 < static_cast<size_t>(parts.size())) widths.resize(static_cast<size_t>(parts.size()) - 1, 0);
         for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
-            const QString& part = parts[k];
-            const QString& next = parts[k + 1];
+            const QStringView part = parts[k];
+            const QStringView next = parts[k + 1];
             qsizetype ink = part.size(), lead = 0;
             while (ink > 0 && part[ink - 1].isSpace()) --ink;
             while (lead < next.size() && next[lead].isSpace()) ++lead;
             // The whole text ends before the stop; its ink two blanks before
             // the ink of the next.
-            const qreal need = std::max(fm.horizontalAdvance(part) + 1,
-                                        fm.horizontalAdvance(part.left(ink)) + gap - fm.horizontalAdvance(next.left(lead)));
+            const qreal whole = fm.Advance(part);
+            const qreal need = std::max(whole + 1, (ink == part.size() ? whole : fm.Advance(part.left(ink))) + gap -
+                                                       (lead == 0 ? 0 : fm.Advance(next.left(lead))));
             widths[static_cast<size_t>(k)] = std::max(widths[static_cast<size_t>(k)], need);
         }
     }

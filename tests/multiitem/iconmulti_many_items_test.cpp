@@ -30,9 +30,11 @@
 #include "platform/forms/forms.h"
 #include "support/address_space_limit.h"
 #include "support/bitmap_item.h"
+#include "support/file_dialog_driver.h"
 #include "support/formdriver.h"
 #include "support/held_reads.h"
 #include "support/icotools.h"
+#include "support/many_items_file.h"
 #include "support/msgbox_script.h"
 #include "support/progress_cancel.h"
 #include "support/testtools.h"
@@ -243,6 +245,99 @@ TEST_F(ManyItems, SplittingManyItemsShowsAProgressAndCancelStopsTheWriting) {
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].prompt, "Canceled. " + std::to_string(written) + " file(s) saved.");
     d.Click("cmdClose(0)");
+}
+
+// Every panel of the manager over files of tens of thousands of items: its
+// lists hold a line for each item, each line names its item and carries its
+// index, the keys move over them as over any list, and the window's thread
+// fills them between two of its events in less than 250 ms of its own
+// processor time (longer only for the sanitizer build).
+TEST_F(ManyItems, EveryPanelListsTensOfThousandsOfItemsWithoutHoldingTheWindowsThread) {
+    const std::string ico = Write("many.ico", testtools::ManyItemFile(1, 18700));
+    const std::string cur = Write("many.cur", testtools::ManyItemFile(2, 32767));
+    // Each list of the panel shown and the lines it must hold.
+    using Lists = std::vector<std::pair<pix::forms::ListBox*, int>>;
+    struct Panel {
+        const char* what;
+        const std::string& path;
+        int mode;
+        // The user's steps in the open window, each one with the lists it
+        // shows; the window's events run between two steps.
+        std::vector<std::function<Lists(frmWyIconMulti&, FormDriver&)>> steps;
+    };
+    const Panel panels[] = {
+        {"the pick panel, then Full List and Order", ico, 0,
+         {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisIcons[0], 18700}}; },
+          [](frmWyIconMulti& f, FormDriver& d) {
+              d.Click("cmdFullList(0)");
+              return Lists{{&f.lisFullList, 18700}};
+          },
+          [](frmWyIconMulti& f, FormDriver& d) {
+              d.Click("cmdFullListReturn");
+              d.Click("cmdReposition");
+              return Lists{{&f.lisReposition, 18700}};
+          }}},
+        {"a cursor file's pick panel, then Full List", cur, 0,
+         {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisIcons[0], 32767}}; },
+          [](frmWyIconMulti& f, FormDriver& d) {
+              d.Click("cmdFullList(0)");
+              return Lists{{&f.lisFullList, 32767}};
+          }}},
+        {"a cursor file's full list at once", cur, 3,
+         {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisFullList, 32767}}; }}},
+        {"a cursor file's reposition panel at once", cur, 4,
+         {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisReposition, 32767}}; }}},
+        {"the add-to panel", ico, 1, {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisIcons[1], 18700}}; }}},
+        {"a cursor file's replace panel", cur, 2,
+         {[](frmWyIconMulti& f, FormDriver&) { return Lists{{&f.lisIcons[2], 32767}}; }}},
+    };
+    gImageWidth = gImageHeight = 32;
+    gImageBPP = 32;
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.what);
+        pix::MsgBoxScript noBox;
+        gDialogMode = panel.mode;
+        gDialogText = panel.mode == 0 ? "0" : "";
+        gFileSpec = panel.path;
+        frmWyIconMulti f;
+        testtools::WindowThreadWatch watch;
+        FormDriver d(f);
+        ASSERT_TRUE(f.IsLoaded());
+        for (const auto& step : panel.steps) {
+            FormDriver::Wait(30);
+            for (const auto& [list, lines] : step(f, d)) {
+                const std::string name =
+                    list->Index() < 0 ? list->Name() : list->Name() + "(" + std::to_string(list->Index()) + ")";
+                SCOPED_TRACE(name);
+                ASSERT_EQ(list->ListCount(), lines);
+                // Each line names its item and carries its index.
+                for (int line : {0, 1, lines / 2, lines - 1}) {
+                    EXPECT_EQ(list->ItemData(line), line);
+                    EXPECT_EQ(list->List(line).rfind("Ref " + std::to_string(line + 1) + " ", 0), 0u) << list->List(line);
+                }
+                // The keys move over the lines, and the panel follows.
+                list->SetFocus();
+                d.Key(name, Qt::Key_End);
+                EXPECT_EQ(list->ListIndex(), lines - 1);
+                d.Key(name, Qt::Key_Up);
+                EXPECT_EQ(list->ListIndex(), lines - 2);
+            }
+        }
+        FormDriver::Wait(30);
+        watch.Stop();
+        EXPECT_LT(watch.LongestWorkMs(), testtools::kWorkAtMostMs)
+            << "ms of the window's thread's own processor time between two of its events";
+        EXPECT_TRUE(noBox.done());
+        if (f.IsLoaded()) f.Unload();
+    }
+    // The add-to panel offers a position before each item and after the last.
+    gDialogMode = 1;
+    gFileSpec = ico;
+    frmWyIconMulti f;
+    FormDriver d(f);
+    EXPECT_EQ(f.cboAddToPosition.ListCount(), 18701);
+    EXPECT_EQ(f.cboAddToPosition.Text(), "18701");
+    d.Click("cmdClose(1)");
 }
 
 // The windows that list what an icon file holds, each opened on `path`.

@@ -111,6 +111,8 @@ QColor ToQColor(win::COLORREF c) { return QColor(win::GetRValue(c), win::GetGVal
 QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 QVariant KeptBytes(const std::string& text) {
+    // Plain ASCII is kept by Qt as it is; other texts are tried.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return {};
     if (FromQ(ToQ(text)) == text) return {};
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -74,6 +74,10 @@ public:
     // Outer size in twips (as windows are designed).
     void SetSizeTwips(double width, double height);
     void CenterOnScreen();
+    // Centred over the window it is opened from (the active window, else
+    // the form loaded last of those on screen), wholly on the screen; on the
+    // screen's centre when there is none.
+    void CenterOnOwner();
     bool Visible() const;
     void SetFocus();
     void SetMenuBar(std::vector<Menu*> titles);

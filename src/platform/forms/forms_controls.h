@@ -208,6 +208,11 @@ class ListBox : public Control {
 public:
     ListBox(Parent parent, const std::string& name, int index = -1);
     void AddItem(const std::string& text, int at = -1);
+    // Adds `count` lines at the end in one go, line k's text `text(k)` and
+    // its data `data(k)` (none: 0): the list takes them as one change, so
+    // a list of tens of thousands of lines fills in milliseconds.
+    void AddItems(size_t count, const std::function<const std::string&(size_t)>& text,
+                  const std::function<int32_t(size_t)>& data = {});
     void RemoveItem(int at);
     void Clear();
     int ListCount() const;
@@ -259,6 +264,8 @@ public:
     // style 0 drop-down with an editable text, 2 drop-down list.
     ComboBox(Parent parent, const std::string& name, int style = 2, int index = -1);
     void AddItem(const std::string& text, int at = -1);
+    // Adds `count` lines at the end in one go (as ListBox::AddItems).
+    void AddItems(size_t count, const std::function<std::string(size_t)>& text);
     void RemoveItem(int at);
     void Clear();
     int ListCount() const;

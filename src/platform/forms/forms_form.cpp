@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/forms/forms_internal.h"
@@ -19,14 +20,9 @@ namespace pix::forms {
 // --------------------------------------------------------------------- form
 
 namespace {
-// A dialog or tool window belongs to the window it is opened from: the
-// window manager keeps it above that window, and minimises the two together
-// (a modal dialog minimised on its own would leave its owner blocked).
-void AttachToOwner(QWidget* window) {
-    const Qt::WindowType type = window->windowType();
-    if (type != Qt::Dialog && type != Qt::Tool) return;
-    // The active window; when none is (a common dialog has just closed), the
-    // form loaded last of those on screen.
+// The window `window` is opened from: the active window; when none is (a
+// common dialog has just closed), the form loaded last of those on screen.
+QWidget* OwnerOf(QWidget* window) {
     QWidget* owner = QApplication::activeWindow();
     if (owner == window || (owner && !owner->isVisible())) owner = nullptr;
     if (!owner) {
@@ -34,6 +30,16 @@ void AttachToOwner(QWidget* window) {
             if (f->widget() != window && f->widget()->isVisible())
                 owner = f->widget();
     }
+    return owner ? owner->window() : nullptr;
+}
+
+// A dialog or tool window belongs to the window it is opened from: the
+// window manager keeps it above that window, and minimises the two together
+// (a modal dialog minimised on its own would leave its owner blocked).
+void AttachToOwner(QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Dialog && type != Qt::Tool) return;
+    QWidget* owner = OwnerOf(window);
     if (!owner) return;
     window->winId();  // the native window, whose owner is set
     if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
@@ -243,6 +249,21 @@ void Form::SetSizeTwips(double width, double height) {
 void Form::CenterOnScreen() {
     ScreenInfo s = GetScreenInfo();
     window_->move((s.width - window_->width()) / 2, (s.height - window_->height()) / 2);
+}
+
+void Form::CenterOnOwner() {
+    QWidget* owner = OwnerOf(window_);
+    if (!owner) return CenterOnScreen();
+    // The window manager frames this window as it frames its owner: the
+    // frame's size is taken from the owner's until this one is shown.
+    const QRect around = owner->frameGeometry();
+    const QSize frame = window_->isVisible() ? window_->frameGeometry().size()
+                                             : window_->size() + (around.size() - owner->size());
+    const ScreenInfo s = GetScreenInfo();
+    // Whole on the screen, its title bar first when the screen is smaller.
+    const auto within = [](int at, int size, int room) { return std::max(0, std::min(at, room - size)); };
+    window_->move(within(around.x() + (around.width() - frame.width()) / 2, frame.width(), s.width),
+                  within(around.y() + (around.height() - frame.height()) / 2, frame.height(), s.height));
 }
 
 bool Form::Visible() const { return window_->isVisible(); }

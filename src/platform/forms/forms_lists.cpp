@@ -7,13 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <memory>
-#include <unordered_map>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
+#include "platform/forms/text_widths.h"
 
 namespace pix::forms {
 
@@ -28,50 +30,6 @@ namespace {
 
 // The role an item's bytes are kept in when Qt cannot show them as they are.
 constexpr int kBytesRole = Qt::UserRole + 1;
-
-// Widths of texts in one font, as the font lays them out, without laying
-// each text out: the advance of each character and the kerning of each
-// pair of characters are learnt once, and a text of Latin letters, digits
-// and signs is their sum (rounded as the font rounds a whole text). Other
-// texts are laid out. Measuring 100,000 lines takes milliseconds.
-class TextWidths {
-public:
-    explicit TextWidths(const QFont& font) : fm_(font) { latin_.fill(-1); }
-    int Width(QStringView text) {
-        for (const QChar c : text)
-            if (c.unicode() >= kSimple) return qRound(fm_.horizontalAdvance(text.toString()));
-        qreal w = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            w += Advance(text[i]);
-            if (i + 1 < text.size()) w += Kerning(text[i], text[i + 1]);
-        }
-        return qRound(w);
-    }
-
-private:
-    // Characters below this are Latin letters, digits and signs, which
-    // a font lays out one after another with pair kerning only.
-    static constexpr char16_t kSimple = 0x0250;
-    static constexpr size_t kMostPairs = 65536;
-    qreal Advance(QChar c) {
-        qreal& a = latin_[c.unicode()];
-        if (a < 0) a = fm_.horizontalAdvance(c);
-        return a;
-    }
-    qreal Kerning(QChar a, QChar b) {
-        const uint32_t key = (uint32_t{a.unicode()} << 16) | b.unicode();
-        const auto at = kerning_.find(key);
-        if (at != kerning_.end()) return at->second;
-        const QChar pair[2] = {a, b};
-        const qreal k = fm_.horizontalAdvance(QString(pair, 2)) - Advance(a) - Advance(b);
-        if (kerning_.size() >= kMostPairs) kerning_.clear();  // bounded; learnt again as needed
-        kerning_.emplace(key, k);
-        return k;
-    }
-    QFontMetricsF fm_;
-    std::array<qreal, kSimple> latin_;
-    std::unordered_map<uint32_t, qreal> kerning_;
-};
 
 // Draws list lines, those holding tabs at the list's tab stops. Every line
 // of a list gets one size: the height of a line and the width of the widest
@@ -139,12 +97,14 @@ public:
     // The width of a line's text as drawn.
     int TextWidth(TextWidths& widths, QStringView text) const {
         if (stops_.empty()) return widths.Width(text);
-        int x = 0, i = 0;
-        for (const QStringView part : text.split(u'\t')) {
-            if (i++ > 0) x = NextStop(x);
-            x += widths.Width(part);
+        int x = 0;
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = text.indexOf(u'\t', from);
+            x += widths.Width(text.sliced(from, (tab < 0 ? text.size() : tab) - from));
+            if (tab < 0) return x;
+            x = NextStop(x);
+            from = tab + 1;
         }
-        return x;
     }
 
 private:
@@ -341,6 +301,42 @@ void ListBox::AddItem(const std::string& text, int at) {
         it->setCheckState(Qt::Unchecked);
     }
 }
+void ListBox::AddItems(size_t count, const std::function<const std::string&(size_t)>& text,
+                       const std::function<int32_t(size_t)>& data) {
+    auto* lw = static_cast<ListWidget*>(widget());
+    if (count == 0) return;
+    if (count > static_cast<size_t>(INT_MAX - lw->count())) throw std::length_error("Too many list lines");
+    const int first = lw->count();
+    QStringList labels;
+    labels.reserve(static_cast<qsizetype>(count));
+    std::vector<std::pair<int, QVariant>> kept;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string& line = text(k);
+        labels.append(ToQ(line));
+        if (QVariant bytes = KeptBytes(line); bytes.isValid()) kept.emplace_back(first + static_cast<int>(k), bytes);
+    }
+    // One insertion: the view lays the list out once, and each line is
+    // measured once.
+    lw->addItems(labels);
+    // What each line carries beside its text; the view draws none of it
+    // but the tick boxes, so the list hears of no change line by line and
+    // is drawn again once at the end.
+    const bool ticks = lw->checkBoxes;
+    {
+        const QSignalBlocker quiet(lw->model());
+        for (size_t k = 0; k < count; ++k) {
+            QListWidgetItem* it = lw->item(first + static_cast<int>(k));
+            if (data) it->setData(Qt::UserRole, data(k));
+            if (ticks) {
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                it->setCheckState(Qt::Unchecked);
+            }
+        }
+        for (const auto& [row, bytes] : kept) lw->item(row)->setData(kBytesRole, bytes);
+    }
+    if (ticks) lw->doItemsLayout();
+    lw->viewport()->update();
+}
 void ListBox::SetCheckBoxes(bool v) { static_cast<ListWidget*>(widget())->checkBoxes = v; }
 ListBox::Mover ListBox::MovedBy() const { return static_cast<const ListWidget*>(widget())->mover; }
 bool ListBox::Checked(int i) const {
@@ -408,6 +404,27 @@ void ComboBox::AddItem(const std::string& text, int at) {
     const int row = at < 0 ? cb->count() : at;
     cb->insertItem(row, ToQ(text));
     if (QVariant kept = KeptBytes(text); kept.isValid()) cb->setItemData(row, kept, kBytesRole);
+    cb->setCurrentIndex(cur);
+    if (cur < 0 && cb->isEditable()) cb->setEditText(QString());
+}
+void ComboBox::AddItems(size_t count, const std::function<std::string(size_t)>& text) {
+    auto* cb = As<QComboBox>(widget());
+    if (count == 0) return;
+    if (count > static_cast<size_t>(INT_MAX - cb->count())) throw std::length_error("Too many list lines");
+    QSignalBlocker block(cb);  // adding the first item selects nothing here
+    const int cur = cb->currentIndex();
+    const int first = cb->count();
+    QStringList labels;
+    labels.reserve(static_cast<qsizetype>(count));
+    std::vector<std::pair<int, QVariant>> kept;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string line = text(k);
+        labels.append(ToQ(line));
+        if (QVariant bytes = KeptBytes(line); bytes.isValid()) kept.emplace_back(first + static_cast<int>(k), bytes);
+    }
+    // One insertion into the list's model.
+    cb->addItems(labels);
+    for (const auto& [row, bytes] : kept) cb->setItemData(row, bytes, kBytesRole);
     cb->setCurrentIndex(cur);
     if (cur < 0 && cb->isEditable()) cb->setEditText(QString());
 }

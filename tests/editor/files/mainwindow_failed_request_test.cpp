@@ -154,3 +154,52 @@ TEST_F(FailedRequest, AFailedReadAfterYesStopsTheRoadWithoutASecondQuestion) {
 }
 
 }  // namespace
+
+// The manager's Save of one item (Full List > Save) over the three-item
+// file: after the user's Yes, one request of the file that fails (its open,
+// a read) stops the road with its reason; the question is not asked again
+// and nothing is written.
+TEST_F(FailedRequest, TheManagersSaveOverAFileAsksOnceWhenARequestFailsAfterYes) {
+    struct Failure {
+        const char* name;
+        Request kind;
+        int error;
+        const char* says;  // before the file's name
+    };
+    const Failure failures[] = {
+        {"an open that fails", Request::Open, EIO, "Cannot open "},
+        {"a read that fails", Request::Read, EIO, "Read error in "},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        folder_->StopFailing();
+        testtools::WriteBytes(path_, three_);
+        bool shown = false;
+        std::vector<pix::ShownBox> seen;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+            auto& m = static_cast<frmWyIconMulti&>(form);
+            shown = true;
+            pix::test::FormDriver md(m, false);
+            md.Click("cmdFullList(0)");
+            m.lisFullList.SetListIndex(0);
+            pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(path_)};
+            pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes, FailOnce(f.kind, f.error)},
+                                     {pix::ShownPath(path_), vbOK}});
+            md.Click("cmdSaveItem");
+            EXPECT_TRUE(files.done());
+            EXPECT_TRUE(boxes.done());
+            seen = boxes.shown();
+            m.Unload();
+        });
+        Open(two_);
+        ASSERT_TRUE(shown) << "the manager did not come";
+        ASSERT_EQ(seen.size(), 2u);
+        const std::string shownPath = pix::ShownPath(path_);
+        EXPECT_EQ(seen[1].prompt, shownPath + "\r\n\r\nFailed to save to file.\r\n" + f.says + shownPath +
+                                      ": Input/output error. Nothing was written.");
+        EXPECT_GE(folder_->FailedCount(), 1u) << "the request did not fail";
+        EXPECT_EQ(folder_->Bytes("three.ico"), three_) << "written";
+        EXPECT_EQ(folder_->Names(), std::vector<std::string>{"three.ico"}) << "a temporary file was left";
+        LetGo();
+    }
+}
