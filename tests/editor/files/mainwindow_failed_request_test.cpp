@@ -68,10 +68,16 @@ TEST_F(FailedRequest, ARewriteSaysTheFailedRequestNotAChange) {
         Request kind;
         int error;
         std::string says;
+        int times = 1;  // how many requests of the kind fail (0: all)
     };
     const Failure failures[] = {
         {"an open that fails", Request::Open, EIO, "cannot be read (input/output error)."},
         {"a read that fails", Request::Read, EIO, "cannot be read (input/output error)."},
+        // The kernel asks a look again once or twice on its own before it
+        // answers the program with the error: these fail every look of the
+        // file until the box (a server that keeps failing them).
+        {"a look that fails", Request::Look, EIO, "cannot be read (input/output error).", 0},
+        {"a stale look", Request::Look, ESTALE, "cannot be read (stale file handle).", 0},
     };
     struct Road {
         const char* name;
@@ -121,7 +127,7 @@ TEST_F(FailedRequest, ARewriteSaysTheFailedRequestNotAChange) {
                 pix::SetMsgBoxHandler(saved);
             }
             // The request fails once the user said Yes.
-            pix::MsgBoxScript box({{road.confirm, vbYes, FailOnce(f.kind, f.error)},
+            pix::MsgBoxScript box({{road.confirm, vbYes, [&] { folder_->Fail(f.kind, f.error, "three.ico", f.times); }},
                                    {shown + "\r\n\r\nThe file " + f.says + " Nothing was written.", vbOK}});
             road.take();
             EXPECT_TRUE(box.done());
