@@ -83,6 +83,25 @@ void BrushSource::row(int y, int x0, int n, uint32_t* out, uint8_t* opaque) {
     }
 }
 
+namespace {
+// Pixels x0 to x1 of row y: d = rop(p, 0, d), in place. Kept apart from
+// the loop of long runs, and given its own copy of the operation, so that
+// the loop of long runs keeps the operation's terms in registers.
+[[gnu::noinline]] void ShortRun(Bitmap& b, int y, int x0, int x1, Rop3Fn f, uint32_t p, uint32_t mask) {
+    if (b.bpp == 32) {
+        uint8_t* px = b.row(y) + 4 * static_cast<size_t>(x0);
+        for (int x = x0; x < x1; ++x, px += 4) {
+            uint32_t v;
+            std::memcpy(&v, px, 4);
+            v = f(p, 0, v);
+            std::memcpy(px, &v, 4);
+        }
+        return;
+    }
+    for (int x = x0; x < x1; ++x) SetRaw(b, x, y, f(p, 0, GetRaw(b, x, y)) & mask);
+}
+}  // namespace
+
 void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned rop) {
     bool usePat = RopUsesPattern(rop);
     CountWork(work::kCall);
@@ -91,11 +110,25 @@ void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned r
     Bitmap& b = *dc->bitmap;
     uint32_t mask = RawMask(b.bpp);
     Rop3Fn f(rop);
+    // A brush of one value gives each pixel of a short run (an outline's
+    // pixel or two on a row) its value in place: laying out the row's
+    // buffers would cost several times its pixels. Longer runs go through
+    // the buffers, whose copies run a row at a time.
+    constexpr int kShortRun = 16;
+    const bool uniform = src.isSolid();
+    const uint32_t solid = src.solidRaw();
     std::vector<uint32_t> p, d;
     std::vector<uint8_t> op;
     for (const Span& sp : s) {
         if (WorkSpent()) return;
         CountWork(work::kSpan);
+        if (uniform && sp.x1 - sp.x0 <= kShortRun) {
+            ForClipSpans(dc, sp.y, sp.x0, sp.x1, [&](int a, int c) {
+                CountWork((c - a) * work::kPixel);
+                ShortRun(b, sp.y, a, c, f, solid, mask);
+            });
+            continue;
+        }
         ForClipSpans(dc, sp.y, sp.x0, sp.x1, [&](int a, int c) {
             int n = c - a;
             CountWork(n * work::kPixel);

@@ -312,6 +312,10 @@ public:
     // it is left out (transparent) when the DC's background mode is TRANSPARENT.
     BrushSource(const DeviceContext* dc, const Brush* brush, bool forBlt);
     bool isNull() const { return null_; }
+    // One raw value for every pixel: a solid brush (or none), whose value
+    // solidRaw() is (0 for none).
+    bool isSolid() const { return solid_; }
+    uint32_t solidRaw() const { return solidRaw_; }
     // Raw values of device row y from x0 for n pixels; opaque[i] == 0 marks
     // pixels the brush leaves untouched (may be null when not needed).
     void row(int y, int x0, int n, uint32_t* out, uint8_t* opaque);

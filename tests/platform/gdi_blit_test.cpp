@@ -2,6 +2,8 @@
 // depth conversions, clipping, Get/SetPixel and DIB row access.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/gdi_testutil.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
@@ -512,6 +514,55 @@ TEST(GdiBlit, RopsOnPalettedBitmapsActOnIndices) {
     EXPECT_EQ(m2.row(0)[0], 0x30);
     BitBlt(m2.dc, 0, 0, 8, 1, m1.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(m2.row(0)[0], 0xF0);
+}
+
+// Spans filled with a brush of one value (or none) at every depth, short
+// runs and long ones, with and without a clip: each visible pixel becomes
+// rop(P, D) of its value before, every other pixel keeps its value. The
+// expected values come from the raster operation on the pixels read before.
+TEST(GdiBlit, SpansOfOneBrushValueFollowTheRasterOperationAtEveryDepth) {
+    const std::vector<RGBQUAD> table = {{0, 0, 0, 0}, {0x33, 0x22, 0x11, 0}, {0xFF, 0xFF, 0xFF, 0}, {0x10, 0x80, 0xF0, 0}};
+    // Runs of 1, 2, 15, 16, 17 and 40 pixels, two cut by the bitmap's sides.
+    const gdi::Spans spans = {{0, 0, 1},   {0, 3, 5},   {1, 2, 19},  {1, 20, 36}, {2, -3, 2},
+                              {2, 5, 20},  {2, 45, 60}, {3, 5, 45},  {4, 47, 48}};
+    const unsigned rops[] = {0xF0, 0x5A, 0x55, 0x0A, 0xA0, 0x50, 0x00, 0xFF};
+    for (int bpp : {1, 4, 8, 16, 24, 32})
+        for (unsigned rop : rops)
+            for (int style : {BS_SOLID, BS_NULL})
+                for (bool clipped : {false, true}) {
+                    char what[64];
+                    std::snprintf(what, sizeof what, "%d bpp, rop 0x%02X, %s%s", bpp, rop,
+                                  style == BS_NULL ? "no brush" : "solid", clipped ? ", clipped" : "");
+                    Surface sf(48, 5, bpp, true, bpp <= 8 ? table : std::vector<RGBQUAD>{});
+                    Bitmap& b = *sf.bmp;
+                    for (size_t i = 0; i < b.bits.size(); ++i) b.bits[i] = static_cast<uint8_t>(i * 167 + 13);
+                    if (clipped) {
+                        HRGN r = CreateRectRgn(1, 0, 10, 5), r2 = CreateRectRgn(14, 1, 30, 4);
+                        CombineRgn(r, r, r2, RGN_OR);
+                        SelectClipRgn(sf.dc, r);
+                        DeleteObject(r);
+                        DeleteObject(r2);
+                    }
+                    std::vector<uint32_t> before;
+                    for (int y = 0; y < 5; ++y)
+                        for (int x = 0; x < 48; ++x) before.push_back(gdi::GetRaw(b, x, y));
+                    Brush br;
+                    br.style = style;
+                    br.color = RGB(0x11, 0x22, 0x33);
+                    const bool usesBrush = RopUsesPattern(rop);
+                    const uint32_t P = style == BS_NULL || !usesBrush ? 0 : gdi::RawMapper(b).fromColorref(br.color);
+                    gdi::FillSpans(sf.dc, spans, &br, rop);
+                    for (int y = 0; y < 5; ++y)
+                        for (int x = 0; x < 48; ++x) {
+                            bool in = false;
+                            for (const auto& sp : spans) in |= sp.y == y && x >= sp.x0 && x < sp.x1;
+                            if (clipped) in &= (x >= 1 && x < 10) || (x >= 14 && x < 30 && y >= 1 && y < 4);
+                            const bool drawn = in && !(style == BS_NULL && usesBrush);
+                            const uint32_t d = before[y * 48 + x];
+                            const uint32_t expect = drawn ? gdi::Rop3(rop, P, 0, d) & gdi::RawMask(bpp) : d;
+                            ASSERT_EQ(gdi::GetRaw(b, x, y), expect) << what << " at " << x << ", " << y;
+                        }
+                }
 }
 
 }  // namespace
