@@ -195,7 +195,16 @@ inline constexpr int kHeldAtMostMs = 250;
 // of its own processor time in the program as users run it. A sanitizer
 // build does the same work several times slower, and on a busy machine a
 // thread's processor time stretches too (its core's other half and the
-// caches are shared), so there the bound is that many times longer.
-inline constexpr double kWorkAtMostMs = double(kHeldAtMostMs) * testguard::kSlowdown;
+// caches are shared). Work that makes many small objects (the lines of a
+// list of 32,767 items) is slowed most by the sanitizer's allocator, which
+// fills and tracks each one, and by the page faults of that filling:
+// such a list took 340-440 ms there alone and 1,017 ms beside a full test
+// run, against 57-85 ms in the program's own build. So the sanitizer
+// build's bound is six times the program's.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kWorkAtMostMs = double(kHeldAtMostMs) * 6;
+#else
+inline constexpr double kWorkAtMostMs = double(kHeldAtMostMs);
+#endif
 
 }  // namespace testtools
