@@ -25,10 +25,6 @@ namespace pix::forms {
 // --------------------------------------------------------- simple controls
 
 namespace {
-template <typename W>
-W* As(QWidget* w) {
-    return static_cast<W*>(w);
-}
 // The button group of a container's options.
 constexpr const char* kOptionGroupName = "pixOptionGroup";
 }  // namespace

@@ -73,4 +73,10 @@ void HookControlEvents(Control& c);
 // which they were made. Marks the widget so and stacks it there.
 void StackWindowless(QWidget* w);
 
+// The Qt widget of a control as the kind it was made.
+template <typename W>
+W* As(QWidget* w) {
+    return static_cast<W*>(w);
+}
+
 }  // namespace pix::forms

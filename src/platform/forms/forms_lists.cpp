@@ -130,11 +130,6 @@ private:
     std::function<int()> widest_;
 };
 
-template <typename W>
-W* As(QWidget* w) {
-    return static_cast<W*>(w);
-}
-
 }  // namespace
 
 // The list widget of a ListBox: reports presses, carries a manual drag
