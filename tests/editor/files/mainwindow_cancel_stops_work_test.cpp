@@ -28,6 +28,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "support/formdriver.h"
+#include "support/many_items_file.h"
 #include "support/msgbox_script.h"
 #include "support/program_with_icons.h"
 #include "support/stuck_folder.h"
@@ -42,34 +43,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::StuckFolder;
 
-// A file of `count` distinct 16 x 16 bitmap items of 1 bit a pixel.
-std::vector<uint8_t> ManyItems(int count) {
-    std::vector<uint8_t> out;
-    const auto le16 = [&out](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto le32 = [&](uint32_t v) {
-        le16(v & 0xFFFF);
-        le16(v >> 16);
-    };
-    le16(0), le16(1), le16(static_cast<uint32_t>(count));
-    const uint32_t item = 40 + 8 + 64 + 64;
-    for (int i = 0; i < count; ++i) {
-        out.insert(out.end(), {16, 16, 2, 0});
-        le16(1), le16(1);
-        le32(item);
-        le32(6 + 16 * static_cast<uint32_t>(count) + item * static_cast<uint32_t>(i));
-    }
-    for (int i = 0; i < count; ++i) {
-        le32(40), le32(16), le32(32), le16(1), le16(1), le32(0), le32(128), le32(0), le32(0), le32(2), le32(0);
-        le32(0), le32(static_cast<uint32_t>(i * 97) & 0xFFFFFF);
-        for (int r = 0; r < 16; ++r) le32(static_cast<uint32_t>(i * 31 + r));
-        for (int r = 0; r < 16; ++r) le32(0);
-    }
-    return out;
-}
-
 double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -82,7 +55,7 @@ protected:
     void SetUp() override {
         ProgramWithIcons::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        many_ = ManyItems(20000);
+        many_ = testtools::ManyItemFile(1, 20000);
         one_ = testtools::ReadBytes(pal8_);
         fs::create_directories(dir_ / "slow");
         folder_ = std::make_unique<StuckFolder>(

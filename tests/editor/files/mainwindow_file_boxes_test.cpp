@@ -129,6 +129,32 @@ protected:
         return out;
     }
 
+    // What the Full List shows at its centre for `path`, opened through
+    // File > List / Save / ... (the manager's Full List), with the boxes
+    // the road showed; `shown` is whether the Full List came up.
+    struct FullListCentre {
+        bool shown = false;
+        uint32_t drawn = 0;
+        std::vector<pix::MsgBoxRequest> boxes;
+    };
+    FullListCentre CentreOfFullList(const std::string& path) {
+        FullListCentre out;
+        out.boxes = BoxesOf([&] {
+            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                auto& m = static_cast<frmWyIconMulti&>(f);
+                FormDriver md(m, false);
+                md.Click("cmdDownFullList");
+                out.shown = m.picFullList.Visible();
+                const int w = m.picFullList.ScaleWidth(), h = m.picFullList.ScaleHeight();
+                out.drawn = win::GetPixel(m.picFullList.Surface().hDC(), w / 2, h / 2);
+                m.Unload();
+            });
+            DialogScript files{DialogAnswer::FileChosen(path)};
+            d_->Menu("mnuFileMultiSub", 0).Click();
+        });
+        return out;
+    }
+
     Bytes goodIco_, png_, bmp_, ani_, dll_;
     const std::string red32Ico_ = s_.path("red32.ico");  // a 32 x 32 red icon of 24 BPP
 };
@@ -437,25 +463,10 @@ TEST_F(MainWindowFileBoxes, ACompressionFieldOfThreeIsDrawnAloneAndAmongOthers) 
     EXPECT_EQ(program_->Window().Workspace().CurrentRecord().FileSpec, alone);
     EXPECT_EQ(pix::editor::PixelAt(*program_->Window().Workspace().Edit().picImage.Image(), 16, 16), 0xFF0000u);
 
-    uint32_t drawn = 0;
-    bool shown = false;
-    const auto boxes = BoxesOf([&] {
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& m = static_cast<frmWyIconMulti&>(f);
-            FormDriver md(m, false);
-            // File > List / Save / ... opens the file in the Full List.
-            md.Click("cmdDownFullList");
-            shown = m.picFullList.Visible();
-            const int w = m.picFullList.ScaleWidth(), h = m.picFullList.ScaleHeight();
-            drawn = win::GetPixel(m.picFullList.Surface().hDC(), w / 2, h / 2);
-            m.Unload();
-        });
-        DialogScript files{DialogAnswer::FileChosen(among)};
-        d_->Menu("mnuFileMultiSub", 0).Click();
-    });
-    for (const auto& b : boxes) ADD_FAILURE() << b.prompt;
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(drawn, win::RGB(255, 0, 0));
+    const FullListCentre list = CentreOfFullList(among);
+    for (const auto& b : list.boxes) ADD_FAILURE() << b.prompt;
+    EXPECT_TRUE(list.shown);
+    EXPECT_EQ(list.drawn, win::RGB(255, 0, 0));
 }
 
 // A PNG item smaller than the editing area takes (4 x 4) is drawn in the
@@ -466,24 +477,10 @@ TEST_F(MainWindowFileBoxes, ASmallPngItemIsDrawnInTheFullList) {
     ASSERT_TRUE(testtools::RunCmd("convert -size 4x4 xc:'rgb(0,0,255)' PNG32:" + testtools::Quote(tiny) +
                                   " && icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red_) +
                                   " -r " + testtools::Quote(tiny)));
-    uint32_t drawn = 0;
-    bool shown = false;
-    const auto boxes = BoxesOf([&] {
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& m = static_cast<frmWyIconMulti&>(f);
-            FormDriver md(m, false);
-            md.Click("cmdDownFullList");
-            shown = m.picFullList.Visible();
-            const int w = m.picFullList.ScaleWidth(), h = m.picFullList.ScaleHeight();
-            drawn = win::GetPixel(m.picFullList.Surface().hDC(), w / 2, h / 2);
-            m.Unload();
-        });
-        DialogScript files{DialogAnswer::FileChosen(ico)};
-        d_->Menu("mnuFileMultiSub", 0).Click();
-    });
-    for (const auto& b : boxes) ADD_FAILURE() << b.prompt;
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(drawn, win::RGB(0, 0, 255));
+    const FullListCentre list = CentreOfFullList(ico);
+    for (const auto& b : list.boxes) ADD_FAILURE() << b.prompt;
+    EXPECT_TRUE(list.shown);
+    EXPECT_EQ(list.drawn, win::RGB(0, 0, 255));
 }
 
 // The frame assembler reads and checks its frames before it asks for the

@@ -48,6 +48,23 @@ protected:
         if (folder_) folder_->Release();
         ProgramWithIcons::TearDown();
     }
+    // Every 10 ms, looks for the waiting window; once it shows, hands it to
+    // `seen` and presses Escape in it. Looks while the timer lives.
+    static std::unique_ptr<QTimer> EscapeTheWaitingWindow(std::function<void(QWidget&)> seen) {
+        auto look = std::make_unique<QTimer>();
+        QTimer* t = look.get();
+        QObject::connect(t, &QTimer::timeout, [t, seen = std::move(seen)] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || w->objectName() != "frmWyProgressCancel") continue;
+                t->stop();
+                seen(*w);
+                QTest::keyClick(w, Qt::Key_Escape);
+                return;
+            }
+        });
+        t->start(10);
+        return look;
+    }
     std::unique_ptr<StuckFolder> folder_;
 };
 
@@ -78,22 +95,14 @@ TEST_F(WaitingWindowPlace, TheWindowOfAWaitComesCentredOverTheWindowTheUserWasIn
         QWindow* above = nullptr;
         std::string text;
         std::vector<std::string> clipped;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || w->objectName() != "frmWyProgressCancel") continue;
-                look.stop();
-                placed = w->frameGeometry();
-                above = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
-                for (QWidget* c : w->findChildren<QWidget*>())
-                    if (c->isVisible() && !c->property("text").toString().isEmpty())
-                        text += c->property("text").toString().toStdString() + "|";
-                clipped = pix::test::ClippedTexts(w);
-                QTest::keyClick(w, Qt::Key_Escape);
-                return;
-            }
+        const auto look = EscapeTheWaitingWindow([&](QWidget& w) {
+            placed = w.frameGeometry();
+            above = w.windowHandle() ? w.windowHandle()->transientParent() : nullptr;
+            for (QWidget* c : w.findChildren<QWidget*>())
+                if (c->isVisible() && !c->property("text").toString().isEmpty())
+                    text += c->property("text").toString().toStdString() + "|";
+            clipped = pix::test::ClippedTexts(&w);
         });
-        look.start(10);
         pix::MsgBoxScript boxes;
         for (const pix::MsgBoxAnswer& a : road.boxes) boxes.expect(a);
         // Should the window of the wait not come, the manager is closed.
@@ -104,7 +113,7 @@ TEST_F(WaitingWindowPlace, TheWindowOfAWaitComesCentredOverTheWindowTheUserWasIn
         });
         road.take();
         pix::forms::OnNextModalShow(nullptr);
-        look.stop();
+        look->stop();
         EXPECT_FALSE(managerShown);
         folder_->SetDelay(0ms);
         ASSERT_TRUE(placed.isValid()) << "no window came";
@@ -127,17 +136,7 @@ TEST_F(WaitingWindowPlace, OverAWindowAtTheScreensEdgeItStaysOnTheScreen) {
     pix::test::FormDriver::Wait(50);
     folder_->SetDelay(400ms);
     QRect placed;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->objectName() != "frmWyProgressCancel") continue;
-            look.stop();
-            placed = w->frameGeometry();
-            QTest::keyClick(w, Qt::Key_Escape);
-            return;
-        }
-    });
-    look.start(10);
+    const auto look = EscapeTheWaitingWindow([&](QWidget& w) { placed = w.frameGeometry(); });
     pix::MsgBoxScript noBox;
     Drop(1, folder_->PathOf("one.ico"));
     folder_->SetDelay(0ms);
