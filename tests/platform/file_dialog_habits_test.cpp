@@ -261,6 +261,35 @@ TEST(FileDialogHabits, ANewFolderIsMadeAndGoneInto) {
     }
 }
 
+// A save dialog's name to save under stays when the user goes into a
+// folder by typing its name or a path into the box: the box gives back the
+// name it held, and Enter saves under it there.
+TEST(FileDialogHabits, AFolderTypedIntoTheBoxGivesTheNameToSaveUnderBack) {
+    QtDialogsInstalled qt;
+    OwnFolder own("pixtypedfolder");
+    fs::create_directories(own.path + "/sub/deeper");
+    const struct Case {
+        const char* typed;
+        const char* into;
+    } cases[] = {{"sub\n", "/sub"}, {"sub/deeper/\n", "/sub/deeper"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString box;
+        const pix::FileDialogAnswer a = RunDialog(Request(true, own.path, "keep.ico"), [&](FileDialog* d) {
+            WaitFor([&] { return !ListedNames(d).isEmpty(); }, 3000);
+            DialogControl<QLineEdit>(d, "fileNameEdit")->clear();
+            TypeKeys(d, QString::fromUtf8(c.typed));
+            WaitFor([&] { return d->Folder() == own.path + c.into; }, 3000);
+            box = DialogControl<QLineEdit>(d, "fileNameEdit")->text();
+            SendKey(d, Qt::Key_Return, QStringLiteral("\r"));
+            WaitFor([&] { return !d->isVisible(); }, 2000);
+        });
+        EXPECT_EQ(box, "keep.ico");
+        EXPECT_TRUE(a.ok);
+        EXPECT_EQ(a.path, own.path + c.into + "/keep.ico");
+    }
+}
+
 // The list follows its folder while it is shown: a file made there is
 // listed within moments, F5 reads the folder again at once (a size that
 // changed), and a name typed that the listing does not hold yet is looked

@@ -150,7 +150,7 @@ FileDialog::FileDialog(QWidget* owner, const QString& title, Setup setup)
         name_->setText(Shown(setup_.name));
         name_->selectAll();
     }
-    lastTyped_ = name_->text();
+    lastTyped_ = nameToSave_ = name_->text();
     GoTo(folder_, Move::Again);
     name_->setFocus();
     follow_ = new QTimer(this);
@@ -348,15 +348,22 @@ void FileDialog::GoTo(const std::string& where, Move how) {
     const std::string folder = Normal(where);
     const bool other = folder != folder_;
     if (other) {
+        // A save dialog keeps the name to save under; what was typed to go
+        // somewhere (a path, or the name of the folder gone into) gives way
+        // to the name it replaced. The others empty the box.
+        QString kept;
+        if (setup_.mode == Mode::Save) {
+            const QString text = name_->text();
+            const bool typedToGo = text.contains('/') || (!text.isEmpty() && Normal(PathOfTyped(text)) == folder);
+            if (!typedToGo) nameToSave_ = text;
+            kept = nameToSave_;
+        }
         // The steps: a new one forgets those ahead.
         std::vector<std::string>& behind = how == Move::Back ? forward_ : back_;
         behind.push_back(folder_);
         if (behind.size() > kMostSteps) behind.erase(behind.begin());
         if (how == Move::Ahead || how == Move::Again) forward_.clear();
         folder_ = folder;
-        // A save dialog keeps the name to save under (not a path typed to go
-        // somewhere); the others empty the box.
-        const QString kept = setup_.mode == Mode::Save && !name_->text().contains('/') ? name_->text() : QString();
         name_->setText(kept);
         lastTyped_ = kept;
         shownByList_.clear();

@@ -163,6 +163,7 @@ private:
     QString shownByCompletion_;             // the name a completion put in the box
     std::string bytesByCompletion_;         // its path's bytes
     QString lastTyped_;                     // the box's text after the last key
+    QString nameToSave_;                    // a save dialog's name, kept while it goes places
     bool showHidden_ = false;
     bool rowFromBox_ = false;               // the box moves the current row: it keeps its text
     bool looking_ = false;                  // a look at the shown folder is out
